@@ -1,0 +1,119 @@
+#include "console/input.h"
+
+#include <cstring>
+
+#include "console/frame.h"
+#include "console/os_layer.h"
+#include "console/stream.h"
+
+namespace console {
+
+namespace {
+
+constexpr std::uint8_t kLineFeed = 0x0A;
+constexpr std::uint8_t kCarriageReturn = 0x0D;
+constexpr std::uint8_t kEndOfInputMark = 0x1A;
+
+// Makes sure an unread byte is in the buffer; false at the end of input.
+bool FillBuffer(StandardStream& stream) {
+  if (stream.position < stream.end) return true;
+  if (stream.endOfInput) return false;
+  const ReadResult result = Os().read(stream.handle, stream.buffer, kStreamBufferSize);
+  if (result.error != 0) {
+    PendingIoError = result.error;
+    return false;
+  }
+  stream.position = 0;
+  stream.end = result.count;
+  if (result.count == 0) {
+    stream.endOfInput = true;
+    return false;
+  }
+  return true;
+}
+
+// The input stream with an unread byte that is not the end mark, or nullptr at the end.
+StandardStream* ReadyInput() {
+  if (!OpenInput()) return nullptr;
+  StandardStream& stream = StandardInput();
+  if (!FillBuffer(stream) || stream.buffer[stream.position] == kEndOfInputMark) return nullptr;
+  return &stream;
+}
+
+}  // namespace
+
+int PeekByte() {
+  const StandardStream* stream = ReadyInput();
+  return stream == nullptr ? kEndOfInput : stream->buffer[stream->position];
+}
+
+void TakeByte() { ++StandardInput().position; }
+
+bool InputEnded() {
+  const StandardStream& stream = StandardInput();
+  if (stream.state != StandardStream::State::OpenForInput) return false;
+  if (stream.position < stream.end) return stream.buffer[stream.position] == kEndOfInputMark;
+  return stream.endOfInput;
+}
+
+std::string ReadText() {
+  std::string text;
+  char chunk[kTextChunk];
+  std::size_t chunkFill = 0;
+  while (StandardStream* stream = ReadyInput()) {
+    // Take the bytes of this block up to the line end or the end mark, leaving out every CR.
+    const std::uint8_t* const block = stream->buffer;
+    std::size_t position = stream->position;
+    bool lineEnds = false;
+    while (position < stream->end) {
+      const std::uint8_t byte = block[position];
+      if (byte == kLineFeed || byte == kEndOfInputMark) {
+        lineEnds = true;
+        break;
+      }
+      ++position;
+      if (byte == kCarriageReturn) continue;
+      chunk[chunkFill++] = static_cast<char>(byte);
+      if (chunkFill == kTextChunk) {
+        text.append(chunk, chunkFill);
+        chunkFill = 0;
+      }
+    }
+    stream->position = position;
+    if (lineEnds) break;
+  }
+  text.append(chunk, chunkFill);
+  return text;
+}
+
+void SkipLine() {
+  while (StandardStream* stream = ReadyInput()) {
+    const std::uint8_t* const begin = stream->buffer + stream->position;
+    const std::size_t available = stream->end - stream->position;
+    const void* lineFeed = std::memchr(begin, kLineFeed, available);
+    const void* endMark = std::memchr(begin, kEndOfInputMark, available);
+    if (endMark != nullptr && (lineFeed == nullptr || endMark < lineFeed)) {
+      // Everything before the end mark is discarded; the mark itself stays.
+      stream->position += static_cast<std::size_t>(static_cast<const std::uint8_t*>(endMark) - begin);
+      return;
+    }
+    if (lineFeed != nullptr) {
+      stream->position += static_cast<std::size_t>(static_cast<const std::uint8_t*>(lineFeed) - begin) + 1;
+      return;
+    }
+    stream->position = stream->end;
+  }
+}
+
+namespace detail {
+
+__attribute__((noinline)) void CheckIoHere() {
+  if (PendingIoError == 0) return;
+  const std::int32_t code = PendingIoError;
+  PendingIoError = 0;
+  RaiseIoError(code, CONSOLE_RETURN_ADDRESS());
+}
+
+}  // namespace detail
+
+}  // namespace console

@@ -1,0 +1,35 @@
+#include "console/output.h"
+
+#include "console/stream.h"
+
+namespace console {
+
+namespace {
+
+bool OutputOpen() { return StandardOutput().state == StandardStream::State::OpenForOutput; }
+
+}  // namespace
+
+void WriteText(std::string_view text, std::int32_t width) {
+  if (width > 0 && static_cast<std::size_t>(width) > text.size()) {
+    PutBlanks(static_cast<std::size_t>(width) - text.size());
+  }
+  PutBytes(text.data(), text.size());
+}
+
+void EndWrite() {
+  if (!OutputOpen()) return;
+  if (const std::int32_t code = WriteOutBuffer(); code != 0) PendingIoError = code;
+}
+
+void EndLine() {
+  static constexpr char kLineEnd[2] = {'\r', '\n'};
+  PutBytes(kLineEnd, sizeof kLineEnd);
+  if (OutputOpen() && StandardOutput().console) EndWrite();
+}
+
+void CloseStreams() {
+  if (OutputOpen()) WriteOutBuffer();
+}
+
+}  // namespace console

@@ -1,0 +1,109 @@
+#include "console/stream.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "console/os_layer.h"
+
+namespace console {
+
+thread_local std::int32_t PendingIoError = 0;
+
+namespace {
+
+StandardStream gInput;
+StandardStream gOutput;
+
+void Close(StandardStream& stream) {
+  stream.state = StandardStream::State::Closed;
+  stream.handle = -1;
+  stream.console = false;
+  stream.endOfInput = false;
+  stream.fill = 0;
+  stream.position = 0;
+  stream.end = 0;
+}
+
+bool OpenOutput() {
+  StandardStream& stream = gOutput;
+  const OsLayer& os = Os();
+  if (os.handleValid(kStdOutputHandle)) {
+    const DeviceType type = os.fileType(kStdOutputHandle);
+    if (type != DeviceType::Unknown) {
+      stream.state = StandardStream::State::OpenForOutput;
+      stream.handle = kStdOutputHandle;
+      stream.console = type == DeviceType::Character;
+      stream.fill = 0;
+      return true;
+    }
+    os.closeHandle(kStdOutputHandle);
+  }
+  PendingIoError = kOutputNotOpen;
+  return false;
+}
+
+}  // namespace
+
+std::int32_t WriteOutBuffer() {
+  StandardStream& stream = gOutput;
+  if (stream.fill == 0) return 0;
+  const std::size_t size = stream.fill;
+  stream.fill = 0;
+  return WriteAll(stream.handle, stream.buffer, size);
+}
+
+StandardStream& StandardInput() { return gInput; }
+StandardStream& StandardOutput() { return gOutput; }
+
+void ResetStreams() {
+  Close(gInput);
+  Close(gOutput);
+}
+
+bool OpenInput() {
+  if (gInput.state == StandardStream::State::OpenForInput) return true;
+  if (!Os().handleValid(kStdInputHandle)) {
+    PendingIoError = kInputNotOpen;
+    return false;
+  }
+  Close(gInput);
+  gInput.state = StandardStream::State::OpenForInput;
+  gInput.handle = kStdInputHandle;
+  return true;
+}
+
+void PutBytes(const void* data, std::size_t size) {
+  StandardStream& stream = gOutput;
+  if (stream.state != StandardStream::State::OpenForOutput && !OpenOutput()) return;
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  while (size >= kStreamBufferSize - stream.fill) {
+    const std::size_t free = kStreamBufferSize - stream.fill;
+    std::memcpy(stream.buffer + stream.fill, bytes, free);
+    stream.fill = kStreamBufferSize;
+    bytes += free;
+    size -= free;
+    if (const std::int32_t code = WriteOutBuffer(); code != 0) {
+      PendingIoError = code;
+      return;
+    }
+  }
+  std::memcpy(stream.buffer + stream.fill, bytes, size);
+  stream.fill += size;
+}
+
+void PutBlanks(std::size_t count) {
+  static constexpr auto kBlanks = [] {
+    std::array<char, kPaddingBlock> blanks{};
+    blanks.fill(' ');
+    return blanks;
+  }();
+  while (count > 0) {
+    const std::size_t block = std::min(count, kPaddingBlock);
+    PutBytes(kBlanks.data(), block);
+    count -= block;
+    if (PendingIoError != 0) return;
+  }
+}
+
+}  // namespace console

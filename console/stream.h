@@ -1,0 +1,46 @@
+// The two standard streams and the pending I/O error code.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "console/limits.h"
+
+namespace console {
+
+struct StandardStream {
+  enum class State : std::uint8_t { Closed, OpenForInput, OpenForOutput };
+
+  State state = State::Closed;
+  int handle = -1;
+  bool console = false;     // output: the stream is a character device
+  bool endOfInput = false;  // input: a read has delivered no bytes; never read again
+  std::size_t fill = 0;     // output: bytes in the buffer not yet written out
+  std::size_t position = 0; // input: the next unread byte
+  std::size_t end = 0;      // input: one past the last byte of the block
+  std::uint8_t buffer[kStreamBufferSize];
+};
+
+// The code a failed console operation leaves for the CheckIo of its statement; 0 is none.
+extern thread_local std::int32_t PendingIoError;
+
+StandardStream& StandardInput();
+StandardStream& StandardOutput();
+
+// Puts both streams into the closed state with empty buffers.
+void ResetStreams();
+
+// Opens the standard input on its first use; false (with 104 pending) when it cannot be opened.
+bool OpenInput();
+
+// The common step of every output operation: puts `size` bytes into the output buffer, opening
+// the stream on first use and writing out each time the buffer fills.
+void PutBytes(const void* data, std::size_t size);
+// Writes the output buffer out in one write; the buffer is empty afterwards whatever the
+// outcome. Returns 0 or the system's code of the failure. The stream must be open for output.
+std::int32_t WriteOutBuffer();
+// Puts `count` blanks, in blocks of at most kPaddingBlock; the rest is dropped once a failure
+// is pending after a block.
+void PutBlanks(std::size_t count);
+
+}  // namespace console
