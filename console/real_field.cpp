@@ -1,0 +1,1 @@
+#include "console/real_field.h"
