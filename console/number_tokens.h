@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "console/limits.h"
+#include "console/stream.h"
+
 namespace console {
 
 enum class Conversion : std::uint8_t {
@@ -38,5 +41,11 @@ std::int32_t ReadInteger();
 
 // True when the last ReadReal or ReadInteger met the end of input before any token.
 bool EndOfInputBeforeToken();
+
+// For a number that must come: when the last reader met the end of input before any token, no
+// later read can bring one, so "Read beyond end of file" is left pending for CheckIo.
+inline void RequireToken() {
+  if (EndOfInputBeforeToken()) PendingIoError = kReadBeyondEndOfFile;
+}
 
 }  // namespace console

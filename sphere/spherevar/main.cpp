@@ -1,0 +1,34 @@
+// spherevar: asks for the radius of a sphere and prints the radius and the volume, computed by
+// SphereVolume, which hands the volume back through a variable parameter.
+#include "console/extended.h"
+#include "console/frame.h"
+#include "console/input.h"
+#include "console/number_tokens.h"
+#include "console/output.h"
+#include "console/real_field.h"
+#include "sphere/four_thirds_pi.h"
+
+using namespace console;
+using sphere::FourThirdsPi;
+
+namespace {
+
+double radius;
+double volume;
+
+// ((4/3·π × r) × r) × r in extended, stored into the caller's variable.
+void SphereVolume(double r, double& v) { v = StoreDouble(FourThirdsPi * r * r * r); }
+
+// clang-format off
+void MainBlock() {
+  WriteText("Zadej polomer:"); EndWrite(); CheckIo();
+  radius = StoreDouble(ReadReal()); SkipLine(); CheckIo();
+  SphereVolume(radius, volume);
+  WriteText("Pro r="); WriteFixed(radius, 5, 2); WriteText(" je V="); WriteFixed(volume, 5, 2); EndLine(); CheckIo();
+  SkipLine(); CheckIo();
+}
+// clang-format on
+
+}  // namespace
+
+int main() { RunProgram(MainBlock); }
