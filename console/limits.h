@@ -14,6 +14,9 @@ inline constexpr std::size_t kTextChunk = 255;         // ReadText appends its l
 // Number tokens.
 inline constexpr std::size_t kRealTokenLimit = 64;
 inline constexpr std::size_t kIntegerTokenLimit = 32;
+// A decimal exponent of this size or more scales a real token to infinity (or, below its
+// negative, to zero): the power-of-ten table covers the exponents up to 5119.
+inline constexpr int kDecimalExponentLimit = 5120;
 
 // Real fields.
 inline constexpr std::size_t kFieldTextLimit = 255;  // a sign, 37 integer digits, a point, 216 decimals
