@@ -55,7 +55,7 @@ class FieldCaseGenerator {
   double Value() {
     const bool negative = Uniform(0, 1) == 1;
     double x = 0;
-    switch (Uniform(0, 6)) {
+    switch (Uniform(0, 7)) {
       case 0:  // any bit pattern: subnormals, infinities, NaNs included
         return std::bit_cast<double>(static_cast<std::uint64_t>(random_()));
       case 1: {  // next to k/200: the half of the second decimal
@@ -85,6 +85,10 @@ class FieldCaseGenerator {
                        : Nearest(digits, TenTo(16 - scale));
         break;
       }
+      case 6:  // just above 2^e, where the estimate of the decimal exponent is decided
+        x = std::ldexp(1.0 + static_cast<double>(Uniform(0, std::int64_t{1} << 45)) * 0x1p-52,
+                       static_cast<int>(Uniform(-1074, 1023)));
+        break;
       default:  // any finite double: uniform exponent and significand
         x = std::ldexp(1.0 + static_cast<double>(Uniform(0, (std::int64_t{1} << 52) - 1)) * 0x1p-52,
                        static_cast<int>(Uniform(-1074, 1023)));

@@ -36,7 +36,7 @@ TEST(RealFieldModelTest, ModelGivesTheDocumentedFields) {
 // Fixed seed, a few thousand cases: the text of FormatFixed equals the model's, and where the
 // padding is small enough to hold, the bytes WriteFixed puts equal the model's whole field.
 TEST(RealFieldModelTest, FormatterAgreesWithModel) {
-  constexpr int kCases = 4000;
+  constexpr int kCases = 8000;
   constexpr std::int32_t kLargestPaddedWidth = 4096;
   FieldCaseGenerator cases(20261215);
   CapturedOutput output;
