@@ -47,12 +47,13 @@ set(CPACK_PACKAGE_VENDOR "Console dialogue developers")
 set(CPACK_PACKAGE_CONTACT "${CONSOLE_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small question-and-answer console programs in Czech")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Five console programs that each hold a short dialogue in Czech (without diacritics)\n\
-on standard input and standard output: spherevar and sphereret print the volume of a\n\
-sphere, meancalc the average of n numbers, greetecho and greetrelay echo a greeting.\n\
-Reals are computed in x87 extended precision and written digit for digit the same\n\
-on every machine; a failure ends a program with a report on standard error whose\n\
-address addr2line turns into a source line.")
+    "Five console programs that each hold a short dialogue in Czech (without\n\
+diacritics) on standard input and standard output: spherevar and sphereret\n\
+print the volume of a sphere, meancalc the average of n numbers, greetecho\n\
+and greetrelay echo a greeting. Reals are computed in x87 extended precision\n\
+and written digit for digit the same on every machine; a failure ends a\n\
+program with a report on standard error whose address addr2line turns into\n\
+a source line.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY consoledialogue)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 
