@@ -1,0 +1,168 @@
+// The token converters on the documented rows: the double that a program stores from a real
+// token (bit for bit), the 32-bit value of an integer token, and the tokens that do not convert.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include "console/number_tokens.h"
+
+namespace {
+
+using console::Conversion;
+using console::ConvertIntegerToken;
+using console::ConvertRealToken;
+
+console::RealValue Real(const std::string& token) {
+  return ConvertRealToken(token.data(), token.size());
+}
+console::IntegerValue Integer(const std::string& token) {
+  return ConvertIntegerToken(token.data(), token.size());
+}
+
+double FromBits(std::uint64_t bits) { return std::bit_cast<double>(bits); }
+std::uint64_t Bits(double x) { return std::bit_cast<std::uint64_t>(x); }
+
+struct StoredRow {
+  std::string token;
+  double stored;  // the value rounded to double, compared bit for bit (zeros by their sign)
+};
+
+void PrintTo(const StoredRow& row, std::ostream* os) { *os << row.token; }
+
+class RealTokenStores : public testing::TestWithParam<StoredRow> {};
+
+TEST_P(RealTokenStores, TheDoubleOfTheTable) {
+  const StoredRow& row = GetParam();
+  const console::RealValue result = Real(row.token);
+  ASSERT_EQ(result.outcome, Conversion::Converted) << row.token;
+  EXPECT_EQ(Bits(static_cast<double>(result.value)), Bits(row.stored))
+      << row.token << " gave " << static_cast<double>(result.value);
+}
+
+const double kInfinity = HUGE_VAL;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RealTokenStores,
+    testing::Values(
+        StoredRow{"2.5", 2.5}, StoredRow{"-.5", -0.5}, StoredRow{"5.", 5}, StoredRow{"+7", 7},
+        StoredRow{"1E3", 1000}, StoredRow{"1e+3", 1000},
+        StoredRow{"2e-2", FromBits(0x3F947AE147AE147B)}, StoredRow{".", 0.0}, StoredRow{"e5", 0.0},
+        StoredRow{"+.E-7", 0.0}, StoredRow{"-0", -0.0}, StoredRow{"-.", -0.0},
+        // Rounding after every step, not correct rounding: the nearest doubles are ...AD and ...3F.
+        StoredRow{"1.448997445238699", FromBits(0x3FF72F17F1F49AAE)},
+        StoredRow{"4e126", FromBits(0x5A37A2ECC414A040)},
+        StoredRow{"1" + std::string(63, '0'), 1e63},
+        // Around 2^64, where the digits leave a 64-bit integer: 2^64 + 4 is exact in extended.
+        StoredRow{"18446744073709551615", 0x1p64}, StoredRow{"18446744073709551620", 0x1p64},
+        StoredRow{"184467440737095516200e-1", 0x1p64},
+        StoredRow{"1.797693134862315807e308", DBL_MAX}, StoredRow{"1e5120", kInfinity},
+        StoredRow{"-1e5120", -kInfinity}, StoredRow{"1e-400", 0.0}, StoredRow{"1e-5120", 0.0},
+        StoredRow{"-1e-5120", -0.0}, StoredRow{"2.5e-324", FromBits(1)},
+        // Saturation: the exponent counts once the point's digits are taken off.
+        StoredRow{"0.01e5122", kInfinity}, StoredRow{"1e999999999", kInfinity},
+        StoredRow{"1e-999999999", 0.0}, StoredRow{"1e000000000000000000000000000003", 1000},
+        StoredRow{"7e99999999999999999999999", kInfinity},
+        StoredRow{"7e-99999999999999999999999", 0.0},
+        // No nonzero digit: zero whatever the exponent, with the token's sign.
+        StoredRow{"0e6000", 0.0}, StoredRow{"-0.000e99999999999", -0.0},
+        StoredRow{"000000000000000000000000000000000000000000000000000000000000000", 0.0}));
+
+TEST(RealToken, JustBeyondTheLargestDoubleIsFiniteInExtended) {
+  // These convert; it is the store into a double that overflows.
+  for (const std::string token : {"1.797693134862315808e308", "1e400", "-1e400"}) {
+    const console::RealValue result = Real(token);
+    EXPECT_EQ(result.outcome, Conversion::Converted) << token;
+    EXPECT_TRUE(std::isfinite(result.value)) << token;
+    EXPECT_TRUE(std::isinf(static_cast<double>(result.value))) << token;
+  }
+}
+
+TEST(RealToken, ScalingBeyondTheExtendedRangeOverflows) {
+  // 100e5118, 0.1e5120 and 0.01e5121 scale by the table (e below 5120) and a product overflows.
+  for (const std::string token :
+       {"1e5000", "-1e5000", "1e4933", "100e5118", "0.1e5120", "0.01e5121", "1e5119"}) {
+    EXPECT_EQ(Real(token).outcome, Conversion::Overflow) << token;
+  }
+}
+
+TEST(RealToken, MalformedTokensDoNotConvert) {
+  for (const std::string token :
+       {"1,5", "$10",  "0x10", "1e",   "1e+",      "e",     "12abc", "1.2.3", "inf",
+        "nan", "+",    "-",    "",     "1e5x",     "1 5",   "1e+-5", "--1",   "+-1",
+        ".e",  "1e.5", "1.e",  "1e5.", "\xD9\xA1", "1e5e5", "5\x80", "\x7F"}) {
+    const console::RealValue result = Real(token);
+    EXPECT_EQ(result.outcome, Conversion::Invalid) << token;
+    EXPECT_EQ(Bits(static_cast<double>(result.value)), Bits(0.0)) << token;
+  }
+  const char withNul[] = {'1', '\0'};  // a NUL inside the token is not a digit
+  EXPECT_EQ(ConvertRealToken(withNul, sizeof withNul).outcome, Conversion::Invalid);
+}
+
+struct IntegerRow {
+  std::string token;
+  std::int32_t value;
+};
+
+void PrintTo(const IntegerRow& row, std::ostream* os) { *os << row.token; }
+
+class IntegerTokenConverts : public testing::TestWithParam<IntegerRow> {};
+
+TEST_P(IntegerTokenConverts, TheValueOfTheTable) {
+  const IntegerRow& row = GetParam();
+  const console::IntegerValue result = Integer(row.token);
+  EXPECT_EQ(result.outcome, Conversion::Converted) << row.token;
+  EXPECT_EQ(result.value, row.value) << row.token;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, IntegerTokenConverts,
+    testing::Values(IntegerRow{"42", 42}, IntegerRow{"+42", 42}, IntegerRow{"-0", 0},
+                    IntegerRow{"007", 7}, IntegerRow{"08", 8}, IntegerRow{"$1F", 31},
+                    IntegerRow{"$1f", 31}, IntegerRow{"0x1f", 31}, IntegerRow{"0X1F", 31},
+                    IntegerRow{"x1F", 31}, IntegerRow{"X1f", 31}, IntegerRow{"-$10", -16},
+                    IntegerRow{"-x10", -16}, IntegerRow{"+0x10", 16}, IntegerRow{"$FFFFFFFF", -1},
+                    IntegerRow{"$0FFFFFFFF", -1},
+                    IntegerRow{"0x000000000000000000000000000FF", 255},
+                    IntegerRow{"$80000000", INT32_MIN}, IntegerRow{"-$80000000", INT32_MIN},
+                    IntegerRow{"-$FFFFFFFF", 1}, IntegerRow{"-$7FFFFFFF", -INT32_MAX},
+                    IntegerRow{"2147483647", INT32_MAX}, IntegerRow{"-2147483648", INT32_MIN},
+                    IntegerRow{"00000000000000000002147483647", INT32_MAX},
+                    IntegerRow{std::string(32, '0'), 0}));
+
+TEST(IntegerToken, MalformedOrOutOfRangeTokensDoNotConvert) {
+  for (const std::string token : {"$100000000",
+                                  "2147483648",
+                                  "-2147483649",
+                                  "99999999999999999999999",
+                                  "$1000000000000000F",
+                                  "1.0",
+                                  "1e3",
+                                  "12a",
+                                  "0b1",
+                                  "$",
+                                  "0x",
+                                  "x",
+                                  "+",
+                                  "-",
+                                  "",
+                                  "0$10",
+                                  "00x10",
+                                  "0x-1",
+                                  "$+1",
+                                  "1 ",
+                                  "-+1",
+                                  "$G",
+                                  "0x1g",
+                                  "\xD9\xA1"}) {
+    const console::IntegerValue result = Integer(token);
+    EXPECT_EQ(result.outcome, Conversion::Invalid) << token;
+    EXPECT_EQ(result.value, 0) << token;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+// The converters and readers against the exact model, on random tokens from a fixed seed.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "console/failures.h"
+#include "console/frame.h"
+#include "console/input.h"
+#include "console/number_tokens.h"
+#include "tests/model/number_tokens_model.h"
+#include "tests/number_tokens/agreement.h"
+#include "tests/number_tokens/fake_input.h"
+#include "tests/number_tokens/token_generator.h"
+
+namespace {
+
+using model::TokenOutcome;
+using number_tokens_test::Agrees;
+using number_tokens_test::FakeInput;
+using number_tokens_test::Mismatch;
+using number_tokens_test::TokenGenerator;
+
+constexpr std::uint64_t kSeed = 0x5EED'70C3'2024;
+constexpr int kTokens = 3000;
+constexpr int kReaderInputs = 600;
+constexpr int kReportedMismatches = 10;
+
+TEST(TokensAgainstModel, RealTokens) {
+  TokenGenerator generator(kSeed);
+  int mismatches = 0;
+  // How often the ranges that matter came up, so that a generator gone narrow is noticed.
+  int invalid = 0, overflow = 0, infinite = 0, subnormal = 0, beyond64Bits = 0;
+  for (int i = 0; i < kTokens; ++i) {
+    const std::string token = generator.RealToken();
+    const console::RealValue got = console::ConvertRealToken(token.data(), token.size());
+    const model::RealTokenModel expected = model::ModelRealToken(token);
+    if (!Agrees(got, expected) && ++mismatches <= kReportedMismatches) {
+      ADD_FAILURE() << Mismatch(token, got, expected);
+    }
+    invalid += expected.outcome == TokenOutcome::Invalid;
+    overflow += expected.outcome == TokenOutcome::Overflow;
+    if (expected.outcome == TokenOutcome::Converted) {
+      infinite += expected.value.overflow;
+      subnormal += expected.value.significand != 0 &&
+                   expected.value.exponent == model::kExtended.minExponent - 63;
+      beyond64Bits += expected.value.exponent > 0 && expected.value.exponent < 64 &&
+                      token.find_first_of("eE") == std::string::npos;
+    }
+  }
+  EXPECT_EQ(mismatches, 0) << "of " << kTokens;
+  EXPECT_GT(invalid, kTokens / 20);
+  EXPECT_GT(overflow, kTokens / 100);
+  EXPECT_GT(infinite, kTokens / 100);
+  EXPECT_GT(subnormal, kTokens / 100);
+  EXPECT_GT(beyond64Bits, kTokens / 100);
+}
+
+TEST(TokensAgainstModel, IntegerTokens) {
+  TokenGenerator generator(kSeed + 1);
+  int mismatches = 0, invalid = 0, negativeFromHex = 0;
+  for (int i = 0; i < kTokens; ++i) {
+    const std::string token = generator.IntegerToken();
+    const console::IntegerValue got = console::ConvertIntegerToken(token.data(), token.size());
+    const model::IntegerTokenModel expected = model::ModelIntegerToken(token);
+    if (!Agrees(got, expected) && ++mismatches <= kReportedMismatches) {
+      ADD_FAILURE() << Mismatch(token, got, expected);
+    }
+    invalid += expected.outcome == TokenOutcome::Invalid;
+    negativeFromHex += expected.outcome == TokenOutcome::Converted && expected.value < 0 &&
+                       token.find_first_of("$xX") != std::string::npos;
+  }
+  EXPECT_EQ(mismatches, 0) << "of " << kTokens;
+  EXPECT_GT(invalid, kTokens / 20);
+  EXPECT_GT(invalid, 0);
+  EXPECT_LT(invalid, kTokens * 3 / 4);
+  EXPECT_GT(negativeFromHex, kTokens / 100);
+}
+
+// What the model expects of a token: the outcome and, for a converted one, the value.
+struct Expected {
+  TokenOutcome outcome;
+  long double value;
+};
+
+// One reader on one input: blanks, a run of non-blank bytes that may be longer than a token,
+// and a tail, handed out in blocks of random size. What the reader leaves unread is what
+// ReadText gives afterwards (the tail holds no line end).
+template <typename Reader, typename Model>
+void CheckReader(TokenGenerator& generator, std::size_t limit, Reader read, Model convert) {
+  std::string run =
+      limit == console::kRealTokenLimit ? generator.RealToken() : generator.IntegerToken();
+  if (generator.Chance(4)) run += std::string(1 + generator.Below(limit), '7');
+  std::string input = generator.Blanks(6);
+  if (generator.Chance(20)) input += '\x1A';
+  input += run;
+  if (!generator.Chance(4)) input += std::string(1 + generator.Below(2), ' ') + "tail";
+
+  const model::TokenCut cut = model::CutModelToken(input, limit);
+  const Expected expected = convert(std::string_view(input).substr(cut.begin, cut.end - cut.begin));
+  const bool overflowExpected = cut.found && expected.outcome == TokenOutcome::Overflow;
+  const bool invalidExpected = cut.found && expected.outcome == TokenOutcome::Invalid;
+  const long double value =
+      cut.found && expected.outcome == TokenOutcome::Converted ? expected.value : 0;
+
+  FakeInput fake(FakeInput::Split(input, 1 + generator.Below(console::kStreamBufferSize)));
+  const std::string context = "input \"" + number_tokens_test::Printable(input) + "\"";
+  bool overflowRaised = false;
+  try {
+    const long double got = read();
+    EXPECT_TRUE(model::SameBits(got, value)) << context << ": got " << got << ", model " << value;
+  } catch (const console::EOverflow&) {
+    overflowRaised = true;
+  }
+  EXPECT_EQ(overflowRaised, overflowExpected) << context;
+  EXPECT_EQ(console::PendingIoError, invalidExpected ? console::kInvalidNumericInput : 0)
+      << context;
+  EXPECT_EQ(console::EndOfInputBeforeToken(), !cut.found) << context;
+  // After a 0x1A nothing is read; otherwise the reader leaves everything after its token.
+  const bool endMark = !cut.found && cut.end < input.size();
+  EXPECT_EQ(console::ReadText(), endMark ? "" : input.substr(cut.end)) << context;
+}
+
+TEST(TokensAgainstModel, ReadersOnRandomInput) {
+  console::StartProgram();  // the failure support turns an overflowing conversion into EOverflow
+  TokenGenerator generator(kSeed + 2);
+  const auto realModel = [](std::string_view token) {
+    const model::RealTokenModel m = model::ModelRealToken(token);
+    return Expected{m.outcome, model::ToLongDouble(m.value)};
+  };
+  const auto integerModel = [](std::string_view token) {
+    const model::IntegerTokenModel m = model::ModelIntegerToken(token);
+    return Expected{m.outcome, static_cast<long double>(m.value)};
+  };
+  for (int i = 0; i < kReaderInputs && !HasFailure(); ++i) {
+    if (i % 2 == 0) {
+      CheckReader(
+          generator, console::kRealTokenLimit, [] { return console::ReadReal(); }, realModel);
+    } else {
+      CheckReader(
+          generator, console::kIntegerTokenLimit,
+          [] { return static_cast<long double>(console::ReadInteger()); }, integerModel);
+    }
+  }
+}
+
+}  // namespace
