@@ -1,0 +1,264 @@
+// The greeting programs' dialogues, run as real processes: the exact bytes on standard output
+// for each kind of greeting line, through a pipe, a file and a pseudo-terminal, and when each
+// statement's output arrives and whether the program waits for a further line.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "console/limits.h"
+#include "tests/e2e/greet_programs.h"
+#include "tests/e2e/program_runner.h"
+#include "tests/e2e/programs.h"
+
+namespace e2e {
+namespace {
+
+// A greeting of `size` bytes running through every byte value except the line end bytes and
+// the end-of-input mark, NUL and the bytes from 0x80 up included, so that a lost, moved or
+// changed byte shows.
+std::string PatternedGreeting(std::size_t size) {
+  std::string greeting;
+  greeting.reserve(size);
+  for (unsigned value = 0; greeting.size() < size; ++value) {
+    const auto byte = static_cast<char>(value % 256);
+    if (byte == '\n' || byte == '\r' || byte == '\x1A') continue;
+    greeting += byte;
+  }
+  return greeting;
+}
+
+struct GreetingCase {
+  const char* name;
+  std::string input;
+  std::string greeting;  // what the echo line must carry
+};
+
+std::vector<GreetingCase> GreetingCases() {
+  const std::string block(console::kStreamBufferSize - 1, 'a');
+  return {
+      {"Ahoj", "Ahoj\r\n", "Ahoj"},
+      {"LineFeedAlone", "Ahoj\n", "Ahoj"},
+      {"EmptyLine", "\r\n", ""},
+      {"LeadingAndTrailingBlanks", "  Ahoj  \r\n", "  Ahoj  "},
+      {"TabsAndBlanks", "\tab \r\n", "\tab "},
+      {"CrInsideLineDropped", "A\rB\r\n", "AB"},
+      {"CrBeforeLineEndDropped", "A\r\r\n", "A"},
+      {"CrThenEndOfStream", "Ahoj\r", "Ahoj"},
+      {"EndOfStreamWithoutLineEnd", "Ahoj", "Ahoj"},
+      {"EmptyInput", "", ""},
+      {"EndMarkInsideLine", "Ah\x1Aoj\r\n", "Ah"},
+      {"EndMarkAtOnce",
+       "\x1A"
+       "Ahoj\r\n",
+       ""},
+      {"NulAndHighBytesKept",
+       std::string("A\0B\x80\xFF\x7F\x1B"
+                   "c\r\n",
+                   10),
+       std::string("A\0B\x80\xFF\x7F\x1B"
+                   "c",
+                   8)},
+      {"FurtherLinesUnread", "Ahoj\r\nDruhy radek\r\nTreti\r\n", "Ahoj"},
+      // The CR is the last byte of the first block and its LF the first of the next.
+      {"LineEndAcrossBlocks", block + "\r\n", block},
+      {"CrAtBlockEndThenText", block + "\rB\r\n", block + "B"},
+      {"Bytes300", PatternedGreeting(300) + "\r\n", PatternedGreeting(300)},
+      {"Bytes1000", PatternedGreeting(1000) + "\r\n", PatternedGreeting(1000)},
+  };
+}
+
+void PrintTo(const GreetingCase& row, std::ostream* out) { *out << row.name; }
+
+class GreetingThroughPipe
+    : public ::testing::TestWithParam<std::tuple<GreetProgram, GreetingCase>> {};
+
+// Through a pipe that ends after the input, both programs write the same bytes: greetrelay's
+// closing wait meets the end of the input or the next line, greetecho's the greeting's line
+// end.
+TEST_P(GreetingThroughPipe, EchoesTheGreetingByteForByte) {
+  const auto& [program, row] = GetParam();
+  E2E_REQUIRE_PROGRAM(path, program.name);
+  const ProcessResult run = RunProgram(path, ProcessSetup::WithInput(InputSetup::Bytes(row.input)));
+  EXPECT_TRUE(run.ExitedWith(0)) << run.Describe();
+  EXPECT_TRUE(SameBytes(run.out, GreetDialogue(row.greeting)));
+  EXPECT_EQ(run.err, "");
+}
+
+std::string GreetingCaseName(
+    const ::testing::TestParamInfo<std::tuple<GreetProgram, GreetingCase>>& info) {
+  return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Greet, GreetingThroughPipe,
+                         ::testing::Combine(::testing::ValuesIn(kGreetPrograms),
+                                            ::testing::ValuesIn(GreetingCases())),
+                         GreetingCaseName);
+
+class GreetProgramTest : public ::testing::TestWithParam<GreetProgram> {};
+
+std::string ProgramName(const ::testing::TestParamInfo<GreetProgram>& info) {
+  return info.param.name;
+}
+
+TEST_P(GreetProgramTest, EchoesATenMegabyteGreetingWhole) {
+  E2E_REQUIRE_PROGRAM(path, GetParam().name);
+  constexpr std::size_t kTenMegabytes = 10 * 1024 * 1024;
+  const std::string greeting = PatternedGreeting(kTenMegabytes);
+  const ProcessResult run =
+      RunProgram(path, ProcessSetup::WithInput(InputSetup::Bytes(greeting + "\r\n")));
+  EXPECT_TRUE(run.ExitedWith(0)) << run.Describe();
+  EXPECT_TRUE(SameBytes(run.out, GreetDialogue(greeting)));
+  EXPECT_EQ(run.err, "");
+}
+
+// From a file, the same bytes as through a pipe; and the file position at the end shows that
+// the input was read in one block and no further: the lines after the greeting, and after an
+// end-of-input mark everything, stay unread however often the readers ask again.
+TEST_P(GreetProgramTest, ReadsOneBlockOfAFileAndLeavesTheRest) {
+  E2E_REQUIRE_PROGRAM(path, GetParam().name);
+  const std::string furtherLines =
+      "Druhy radek\r\n" + std::string(3 * console::kStreamBufferSize, 'x') + "\r\n";
+  struct {
+    std::string input;
+    std::string greeting;
+  } const rows[] = {
+      {"Ahoj\r\n" + furtherLines, "Ahoj"},
+      {"Ah\x1Aoj\r\n" + furtherLines, "Ah"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(Escaped(row.input, 12));
+    const ProcessResult run =
+        RunProgram(path, ProcessSetup::WithInput(InputSetup::FromFile(row.input)));
+    EXPECT_TRUE(run.ExitedWith(0)) << run.Describe();
+    EXPECT_TRUE(SameBytes(run.out, GreetDialogue(row.greeting)));
+    EXPECT_EQ(run.err, "");
+    ASSERT_TRUE(run.unreadInput.has_value());
+    EXPECT_TRUE(SameBytes(*run.unreadInput, row.input.substr(console::kStreamBufferSize)));
+  }
+}
+
+TEST_P(GreetProgramTest, EmptyDeviceGivesTheEmptyGreeting) {
+  E2E_REQUIRE_PROGRAM(path, GetParam().name);
+  const ProcessResult run =
+      RunProgram(path, ProcessSetup::WithInput(InputSetup::Of(InputSetup::Kind::NullDevice)));
+  EXPECT_TRUE(run.ExitedWith(0)) << run.Describe();
+  EXPECT_EQ(run.out, GreetDialogue(""));
+  EXPECT_EQ(run.err, "");
+}
+
+// Through a pipe that stays open: the prompt is on the pipe before any input is sent; the echo
+// line, ended by a line end on a pipe, stays buffered until the program ends; greetecho ends
+// after the greeting line, greetrelay only after a further one.
+TEST_P(GreetProgramTest, PipeDialogue) {
+  const GreetProgram& program = GetParam();
+  E2E_REQUIRE_PROGRAM(path, program.name);
+  Session session(path, ProcessSetup::WithInput(InputSetup::Interactive()));
+  ASSERT_TRUE(session.WaitForOutput(kGreetPrompt)) << session.Describe();
+  session.Send("Ahoj\r\n");
+  if (program.waitsForEnter) {
+    EXPECT_TRUE(session.RunningAfter(kSettleTime)) << session.Describe();
+    EXPECT_EQ(session.Output(), kGreetPrompt);
+    session.Send("\r\n");
+  }
+  const ProcessResult run = session.Finish();
+  EXPECT_TRUE(run.ExitedWith(0)) << run.Describe();
+  EXPECT_EQ(run.out, GreetDialogue("Ahoj"));
+  EXPECT_EQ(run.err, "");
+}
+
+// A non-blocking standard input whose data comes late: the program waits for it as for a
+// blocking one.
+TEST_P(GreetProgramTest, NonBlockingInputWithLateData) {
+  const GreetProgram& program = GetParam();
+  E2E_REQUIRE_PROGRAM(path, program.name);
+  Session session(path, ProcessSetup::WithInput(InputSetup::NonBlocking()));
+  ASSERT_TRUE(session.WaitForOutput(kGreetPrompt)) << session.Describe();
+  EXPECT_TRUE(session.RunningAfter(kSettleTime)) << session.Describe();
+  session.Send("Ah");
+  EXPECT_TRUE(session.RunningAfter(kSettleTime)) << session.Describe();
+  session.Send("oj\r\n");
+  if (program.waitsForEnter) {
+    EXPECT_TRUE(session.RunningAfter(kSettleTime)) << session.Describe();
+    session.Send("\r\n");
+  }
+  const ProcessResult run = session.Finish();
+  EXPECT_TRUE(run.ExitedWith(0)) << run.Describe();
+  EXPECT_EQ(run.out, GreetDialogue("Ahoj"));
+  EXPECT_EQ(run.err, "");
+}
+
+// An end-of-input mark ends the input for good: greetrelay's closing wait returns at once
+// though the pipe is still open.
+TEST(GreetRelay, EndMarkEndsTheClosingWaitWithoutFurtherInput) {
+  E2E_REQUIRE_PROGRAM(path, "greetrelay");
+  Session session(path, ProcessSetup::WithInput(InputSetup::Interactive("Ah\x1Aoj\r\n")));
+  const ProcessResult run = session.Finish();
+  EXPECT_TRUE(run.ExitedWith(0)) << run.Describe();
+  EXPECT_EQ(run.out, GreetDialogue("Ah"));
+}
+
+// On a terminal, each statement's output is on the screen when the statement ends: the prompt
+// before the user types, the echo line before the closing wait. greetecho then ends without a
+// further Enter; greetrelay waits for one.
+class GreetOnTerminal : public ::testing::TestWithParam<std::tuple<GreetProgram, std::string>> {};
+
+TEST_P(GreetOnTerminal, Dialogue) {
+  const auto& [program, greeting] = GetParam();
+  E2E_REQUIRE_PROGRAM(path, program.name);
+  Session session(path, ProcessSetup::OnTerminal());
+  ASSERT_TRUE(session.WaitForOutput(kGreetPrompt)) << session.Describe();
+  EXPECT_TRUE(session.RunningAfter(kSettleTime)) << session.Describe();
+  session.Send(greeting + "\r\n");
+  ASSERT_TRUE(session.WaitForOutput(GreetDialogue(greeting))) << session.Describe();
+  if (program.waitsForEnter) {
+    EXPECT_TRUE(session.RunningAfter(kSettleTime)) << session.Describe();
+    session.Send("\r\n");
+  }
+  const ProcessResult run = session.Finish();
+  EXPECT_TRUE(run.ExitedWith(0)) << run.Describe();
+  EXPECT_TRUE(SameBytes(run.out, GreetDialogue(greeting)));
+  EXPECT_EQ(run.err, "");
+}
+
+std::string TerminalCaseName(
+    const ::testing::TestParamInfo<std::tuple<GreetProgram, std::string>>& info) {
+  const std::string& greeting = std::get<1>(info.param);
+  const std::string shown = greeting == "Ahoj" ? "Ahoj"
+                            : greeting.empty() ? "EmptyGreeting"
+                                               : "Bytes" + std::to_string(greeting.size());
+  return std::string(std::get<0>(info.param).name) + "_" + shown;
+}
+
+INSTANTIATE_TEST_SUITE_P(Greet, GreetOnTerminal,
+                         ::testing::Combine(::testing::ValuesIn(kGreetPrograms),
+                                            ::testing::Values(std::string("Ahoj"), std::string(""),
+                                                              PatternedGreeting(1000))),
+                         TerminalCaseName);
+
+// A CR that arrives alone may be the start of the line end: the greeting is not complete
+// until the next byte shows what the CR was, and then the CR is not part of it.
+TEST_P(GreetProgramTest, LineEndSplitAcrossTerminalReads) {
+  const GreetProgram& program = GetParam();
+  E2E_REQUIRE_PROGRAM(path, program.name);
+  Session session(path, ProcessSetup::OnTerminal());
+  ASSERT_TRUE(session.WaitForOutput(kGreetPrompt)) << session.Describe();
+  session.Send("Ahoj\r");
+  EXPECT_TRUE(session.RunningAfter(kSettleTime)) << session.Describe();
+  EXPECT_EQ(session.Output(), kGreetPrompt);
+  session.Send("\n");
+  EXPECT_TRUE(session.WaitForOutput(GreetDialogue("Ahoj"))) << session.Describe();
+  if (program.waitsForEnter) {
+    // Whatever is typed on the closing line is discarded.
+    session.Send("cokoliv\r\n");
+  }
+  const ProcessResult run = session.Finish();
+  EXPECT_TRUE(run.ExitedWith(0)) << run.Describe();
+  EXPECT_EQ(run.out, GreetDialogue("Ahoj"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Greet, GreetProgramTest, ::testing::ValuesIn(kGreetPrograms), ProgramName);
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,139 @@
+#include "tests/e2e/report_check.h"
+
+#include <cctype>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "tests/e2e/program_runner.h"
+#include "tests/e2e/programs.h"
+
+namespace e2e {
+
+namespace {
+
+constexpr std::size_t kAddressDigits = 8;
+
+std::string ReportHead(std::string_view className, std::string_view module) {
+  return "Exception " + std::string(className) + " in module " + std::string(module) + " at ";
+}
+
+bool IsUpperHexDigit(char digit) {
+  return (digit >= '0' && digit <= '9') || (digit >= 'A' && digit <= 'F');
+}
+
+std::string CollapseBlanks(std::string_view text) {
+  std::string collapsed;
+  bool blank = false;
+  for (const char byte : text) {
+    if (std::isspace(static_cast<unsigned char>(byte)) != 0) {
+      blank = !collapsed.empty();
+      continue;
+    }
+    if (blank) collapsed += ' ';
+    blank = false;
+    collapsed += byte;
+  }
+  return collapsed;
+}
+
+std::string WithoutLineComment(const std::string& line) {
+  const std::size_t comment = line.find("//");
+  return comment == std::string::npos ? line : line.substr(0, comment);
+}
+
+}  // namespace
+
+::testing::AssertionResult IsFailureReport(std::string_view err, std::string_view className,
+                                           std::string_view module, std::string_view messageLine) {
+  const std::string head = ReportHead(className, module);
+  const std::string tail = ".\r\n" + std::string(messageLine) + "\r\n\r\n";
+  const std::string shape = "\"" + Escaped(head) + "hhhhhhhh" + Escaped(tail) + "\"";
+  auto fail = [&](std::string_view why) {
+    return ::testing::AssertionFailure()
+           << why << "\n  standard error: \"" << Escaped(err) << "\"\n  expected:       " << shape;
+  };
+  if (err.size() != head.size() + kAddressDigits + tail.size()) return fail("wrong length");
+  if (err.substr(0, head.size()) != head) return fail("wrong first line");
+  for (std::size_t index = 0; index < kAddressDigits; ++index) {
+    if (!IsUpperHexDigit(err[head.size() + index])) {
+      return fail("the address is not 8 uppercase hexadecimal digits");
+    }
+  }
+  if (err.substr(head.size() + kAddressDigits) != tail) return fail("wrong message or line ends");
+  return ::testing::AssertionSuccess();
+}
+
+std::optional<std::uint32_t> ReportedOffset(std::string_view err) {
+  const std::size_t at = err.find(" at ");
+  const std::size_t lineEnd = err.find("\r\n");
+  if (at == std::string_view::npos || lineEnd == std::string_view::npos || at > lineEnd) {
+    return std::nullopt;
+  }
+  const std::string_view digits = err.substr(at + 4, kAddressDigits);
+  if (digits.size() != kAddressDigits) return std::nullopt;
+  std::uint32_t offset = 0;
+  for (const char digit : digits) {
+    if (!IsUpperHexDigit(digit)) return std::nullopt;
+    offset =
+        offset * 16 + static_cast<std::uint32_t>(digit <= '9' ? digit - '0' : digit - 'A' + 10);
+  }
+  return offset;
+}
+
+std::optional<std::string> Addr2linePath() { return FindInPath("addr2line"); }
+
+std::optional<SourceLine> SourceLineOf(const std::string& program, std::uint32_t offset,
+                                       std::string* problem) {
+  const std::optional<std::string> tool = Addr2linePath();
+  if (!tool) {
+    *problem = "addr2line is not on PATH";
+    return std::nullopt;
+  }
+  std::ostringstream address;
+  address << "0x" << std::hex << offset;
+  ProcessSetup setup;
+  setup.arguments = {"-e", program, address.str()};
+  const ProcessResult run = RunProgram(*tool, setup);
+  const std::string answer = run.out.substr(0, run.out.find('\n'));
+  *problem = "addr2line -e " + program + " " + address.str() + " answered \"" + Escaped(answer) +
+             "\" (" + run.Describe() + ")";
+  if (!run.ExitedWith(0)) return std::nullopt;
+  // FILE:LINE, possibly followed by " (discriminator N)".
+  const std::string location = answer.substr(0, answer.find(' '));
+  const std::size_t colon = location.rfind(':');
+  if (colon == std::string::npos) return std::nullopt;
+  SourceLine where;
+  where.file = location.substr(0, colon);
+  try {
+    where.line = std::stoi(location.substr(colon + 1));
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  if (where.file.empty() || where.file == "??" || where.line <= 0) return std::nullopt;
+  if (where.file.front() != '/') where.file = std::string(kSourceDirectory) + "/" + where.file;
+  return where;
+}
+
+std::optional<std::string> SourceLines(const SourceLine& where, int count, std::string* problem) {
+  std::ifstream source(where.file);
+  if (!source) {
+    *problem = "cannot read " + where.file;
+    return std::nullopt;
+  }
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(source, line);) lines.push_back(WithoutLineComment(line));
+  if (where.line > static_cast<int>(lines.size()) || where.line < count) {
+    *problem = where.file + " has no lines " + std::to_string(where.line - count + 1) + " to " +
+               std::to_string(where.line);
+    return std::nullopt;
+  }
+  std::string text;
+  for (int line = where.line - count + 1; line <= where.line; ++line) {
+    text += lines[static_cast<std::size_t>(line - 1)];
+    text += '\n';
+  }
+  return CollapseBlanks(text);
+}
+
+}  // namespace e2e
