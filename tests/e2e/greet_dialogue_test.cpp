@@ -37,6 +37,7 @@ struct GreetingCase {
 
 std::vector<GreetingCase> GreetingCases() {
   const std::string block(console::kStreamBufferSize - 1, 'a');
+  const std::string nulAndHighBytes = std::string("A\0B\x80\xFF\x7F\x1B", 7) + "c";
   return {
       {"Ahoj", "Ahoj\r\n", "Ahoj"},
       {"LineFeedAlone", "Ahoj\n", "Ahoj"},
@@ -49,17 +50,8 @@ std::vector<GreetingCase> GreetingCases() {
       {"EndOfStreamWithoutLineEnd", "Ahoj", "Ahoj"},
       {"EmptyInput", "", ""},
       {"EndMarkInsideLine", "Ah\x1Aoj\r\n", "Ah"},
-      {"EndMarkAtOnce",
-       "\x1A"
-       "Ahoj\r\n",
-       ""},
-      {"NulAndHighBytesKept",
-       std::string("A\0B\x80\xFF\x7F\x1B"
-                   "c\r\n",
-                   10),
-       std::string("A\0B\x80\xFF\x7F\x1B"
-                   "c",
-                   8)},
+      {"EndMarkAtOnce", std::string("\x1A") + "Ahoj\r\n", ""},
+      {"NulAndHighBytesKept", nulAndHighBytes + "\r\n", nulAndHighBytes},
       {"FurtherLinesUnread", "Ahoj\r\nDruhy radek\r\nTreti\r\n", "Ahoj"},
       // The CR is the last byte of the first block and its LF the first of the next.
       {"LineEndAcrossBlocks", block + "\r\n", block},
@@ -202,10 +194,19 @@ TEST(GreetRelay, EndMarkEndsTheClosingWaitWithoutFurtherInput) {
 // On a terminal, each statement's output is on the screen when the statement ends: the prompt
 // before the user types, the echo line before the closing wait. greetecho then ends without a
 // further Enter; greetrelay waits for one.
-class GreetOnTerminal : public ::testing::TestWithParam<std::tuple<GreetProgram, std::string>> {};
+struct TerminalGreeting {
+  const char* name;
+  std::string text;
+};
+
+void PrintTo(const TerminalGreeting& greeting, std::ostream* out) { *out << greeting.name; }
+
+class GreetOnTerminal
+    : public ::testing::TestWithParam<std::tuple<GreetProgram, TerminalGreeting>> {};
 
 TEST_P(GreetOnTerminal, Dialogue) {
-  const auto& [program, greeting] = GetParam();
+  const auto& [program, typed] = GetParam();
+  const std::string& greeting = typed.text;
   E2E_REQUIRE_PROGRAM(path, program.name);
   Session session(path, ProcessSetup::OnTerminal());
   ASSERT_TRUE(session.WaitForOutput(kGreetPrompt)) << session.Describe();
@@ -223,19 +224,18 @@ TEST_P(GreetOnTerminal, Dialogue) {
 }
 
 std::string TerminalCaseName(
-    const ::testing::TestParamInfo<std::tuple<GreetProgram, std::string>>& info) {
-  const std::string& greeting = std::get<1>(info.param);
-  const std::string shown = greeting == "Ahoj" ? "Ahoj"
-                            : greeting.empty() ? "EmptyGreeting"
-                                               : "Bytes" + std::to_string(greeting.size());
-  return std::string(std::get<0>(info.param).name) + "_" + shown;
+    const ::testing::TestParamInfo<std::tuple<GreetProgram, TerminalGreeting>>& info) {
+  return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Greet, GreetOnTerminal,
-                         ::testing::Combine(::testing::ValuesIn(kGreetPrograms),
-                                            ::testing::Values(std::string("Ahoj"), std::string(""),
-                                                              PatternedGreeting(1000))),
-                         TerminalCaseName);
+// A line longer than the input block arrives over several reads.
+INSTANTIATE_TEST_SUITE_P(
+    Greet, GreetOnTerminal,
+    ::testing::Combine(::testing::ValuesIn(kGreetPrograms),
+                       ::testing::Values(TerminalGreeting{"Ahoj", "Ahoj"},
+                                         TerminalGreeting{"EmptyGreeting", ""},
+                                         TerminalGreeting{"Bytes1000", PatternedGreeting(1000)})),
+    TerminalCaseName);
 
 // A CR that arrives alone may be the start of the line end: the greeting is not complete
 // until the next byte shows what the CR was, and then the CR is not part of it.

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -38,9 +39,8 @@ constexpr Culprit kReportOwnCheck{true};
   const std::optional<SourceLine> where = SourceLineOf(path, *offset, &problem);
   if (!where) return ::testing::AssertionFailure() << problem;
   const std::string file =
-      std::string(kSourceDirectory) + "/" +
-      (culprit.reportsOwnCheck ? std::string("console/frame.cpp") : program.SourceFile());
-  if (where->file != file) {
+      culprit.reportsOwnCheck ? std::string("console/frame.cpp") : program.SourceFile();
+  if (!where->file.ends_with("/" + file)) {
     return ::testing::AssertionFailure() << problem << "; expected a line of " << file;
   }
   // A statement of a program stands on one line with its check; the report's check stands on
@@ -223,6 +223,21 @@ TEST_P(GreetProgramFailure, TerminalHungUpBeforeEcho) {
   EXPECT_TRUE(IsFailureReport(run.err, "EInOutError", program.name, "I/O error 1117."));
   SKIP_WITHOUT_ADDR2LINE();
   EXPECT_TRUE(AddressNames(program, path, run.err, {false, GreetStatement::Echo}));
+}
+
+// Closing the console window: the hang-up of the controlling terminal ends the program by the
+// system's default action, with no report and no end sequence of its own.
+TEST_P(GreetProgramFailure, ClosedTerminalEndsTheProgramBySignal) {
+  const GreetProgram& program = GetParam();
+  E2E_REQUIRE_PROGRAM(path, program.name);
+  Session session(path, ProcessSetup::OnTerminal());
+  ASSERT_TRUE(session.WaitForOutput(kGreetPrompt)) << session.Describe();
+  session.HangUpTerminal();
+  const ProcessResult run = session.Finish();
+  EXPECT_FALSE(run.exited) << run.Describe();
+  EXPECT_EQ(run.signal, SIGHUP) << run.Describe();
+  EXPECT_EQ(run.out, kGreetPrompt);
+  EXPECT_EQ(run.err, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Greet, GreetProgramFailure, ::testing::ValuesIn(kGreetPrograms),

@@ -41,7 +41,7 @@ void IgnoreBrokenPipesInTests() {
   (void)done;
 }
 
-int OpenOrDie(const char* path, int flags) {
+int OpenOrFail(const char* path, int flags) {
   const int descriptor = ::open(path, flags | O_CLOEXEC);
   if (descriptor < 0) {
     ADD_FAILURE() << "cannot open " << path << ": " << std::strerror(errno);
@@ -110,9 +110,11 @@ void CloseDescriptorsFrom(int first) {
   }
   if (controllingTerminal) ::ioctl(0, TIOCSCTTY, 0);
   CloseDescriptorsFrom(3);
+  // A signal ignored by the test process (SIGPIPE by the session, SIGHUP under nohup, SIGINT
+  // in a background job) would stay ignored across exec: the program gets every default back.
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
-  ::sigaction(SIGPIPE, &action, nullptr);
+  for (int number = 1; number < NSIG; ++number) ::sigaction(number, &action, nullptr);
   sigset_t none;
   ::sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -253,7 +255,7 @@ void Session::Start() {
 
   switch (setup_.input.kind) {
     case InKind::Pipe: {
-      int ends[2];
+      int ends[2] = {-1, -1};
       if (::pipe2(ends, O_CLOEXEC) != 0) ADD_FAILURE() << "pipe: " << std::strerror(errno);
       sources[0] = own(ends[0]);
       inputWriter_ = ends[1];
@@ -270,13 +272,13 @@ void Session::Start() {
     case InKind::Closed:
       break;
     case InKind::WriteOnly:
-      sources[0] = own(OpenOrDie("/dev/null", O_WRONLY));
+      sources[0] = own(OpenOrFail("/dev/null", O_WRONLY));
       break;
     case InKind::Directory:
-      sources[0] = own(OpenOrDie("/", O_RDONLY | O_DIRECTORY));
+      sources[0] = own(OpenOrFail("/", O_RDONLY | O_DIRECTORY));
       break;
     case InKind::NullDevice:
-      sources[0] = own(OpenOrDie("/dev/null", O_RDONLY));
+      sources[0] = own(OpenOrFail("/dev/null", O_RDONLY));
       break;
     case InKind::Terminal:
       sources[0] = terminalSlave;
@@ -290,7 +292,7 @@ void Session::Start() {
     switch (output.kind) {
       case OutKind::Pipe:
       case OutKind::ReaderGone: {
-        int ends[2];
+        int ends[2] = {-1, -1};
         if (::pipe2(ends, O_CLOEXEC) != 0) ADD_FAILURE() << "pipe: " << std::strerror(errno);
         if (output.kind == OutKind::ReaderGone) {
           ::close(ends[0]);
@@ -303,9 +305,9 @@ void Session::Start() {
       case OutKind::Closed:
         return -1;
       case OutKind::NullDevice:
-        return own(OpenOrDie("/dev/null", O_WRONLY));
+        return own(OpenOrFail("/dev/null", O_WRONLY));
       case OutKind::FullDevice:
-        return own(OpenOrDie("/dev/full", O_WRONLY));
+        return own(OpenOrFail("/dev/full", O_WRONLY));
       case OutKind::Terminal:
         return terminalSlave;
       case OutKind::SameAsOutput:
@@ -344,19 +346,19 @@ void Session::Send(std::string_view bytes) { pending_.append(bytes); }
 bool Session::Sending() const { return sent_ < pending_.size(); }
 
 void Session::CloseInput() {
-  EXPECT_GE(inputWriter_, 0) << "standard input is not a pipe the session writes";
+  EXPECT_EQ(setup_.input.kind, InputSetup::Kind::Pipe) << "standard input is not a pipe";
   closeInputWhenSent_ = true;
   ServeOnce(Clock::now());
 }
 
 void Session::CloseOutputReader() {
-  EXPECT_GE(outputReader_, 0) << "standard output is not a pipe the session reads";
+  EXPECT_EQ(setup_.output.kind, OutputSetup::Kind::Pipe) << "standard output is not a pipe";
   if (outputReader_ >= 0) ReadAvailable(outputReader_, result_.out);
   CloseIfOpen(outputReader_);
 }
 
 void Session::HangUpTerminal() {
-  EXPECT_GE(terminal_, 0) << "the session has no terminal";
+  EXPECT_TRUE(inputOnTerminal_ || outputOnTerminal_) << "the session has no terminal";
   if (terminal_ >= 0) ReadAvailable(terminal_, result_.out);
   CloseIfOpen(terminal_);
 }
