@@ -174,6 +174,7 @@ void EndProgram(std::int32_t exitCode) {
   gOutOfMemory.reset();
   CloseStreams();
   Os().exitProcess(gExitCode);
+  std::abort();  // the exit call does not come back
 }
 
 void ReportFailure(const Exception& failure) {

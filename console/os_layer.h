@@ -39,7 +39,7 @@ struct OsLayer {
   // One write of at most `size` bytes.
   WriteResult (*write)(int handle, const std::uint8_t* data, std::size_t size);
   void (*closeHandle)(int handle);
-  [[noreturn]] void (*exitProcess)(int exitCode);
+  void (*exitProcess)(int exitCode);  // does not return
 };
 
 // The calls in use; the real system's unless a test has installed others.
