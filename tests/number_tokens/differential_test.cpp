@@ -73,7 +73,6 @@ TEST(TokensAgainstModel, IntegerTokens) {
   }
   EXPECT_EQ(mismatches, 0) << "of " << kTokens;
   EXPECT_GT(invalid, kTokens / 20);
-  EXPECT_GT(invalid, 0);
   EXPECT_LT(invalid, kTokens * 3 / 4);
   EXPECT_GT(negativeFromHex, kTokens / 100);
 }
