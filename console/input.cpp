@@ -43,15 +43,23 @@ StandardStream* ReadyInput() {
 }  // namespace
 
 int PeekByte() {
+  if (StandardInput().carriageReturnHeld) return kCarriageReturn;
   const StandardStream* stream = ReadyInput();
   return stream == nullptr ? kEndOfInput : stream->buffer[stream->position];
 }
 
-void TakeByte() { ++StandardInput().position; }
+void TakeByte() {
+  StandardStream& stream = StandardInput();
+  if (stream.carriageReturnHeld) {
+    stream.carriageReturnHeld = false;
+  } else {
+    ++stream.position;
+  }
+}
 
 bool InputEnded() {
   const StandardStream& stream = StandardInput();
-  if (stream.state != StandardStream::State::OpenForInput) return false;
+  if (stream.state != StandardStream::State::OpenForInput || stream.carriageReturnHeld) return false;
   if (stream.position < stream.end) return stream.buffer[stream.position] == kEndOfInputMark;
   return stream.endOfInput;
 }
@@ -60,8 +68,10 @@ std::string ReadText() {
   std::string text;
   char chunk[kTextChunk];
   std::size_t chunkFill = 0;
+  if (StandardInput().carriageReturnHeld) return text;  // the line end is next
   while (StandardStream* stream = ReadyInput()) {
-    // Take the bytes of this block up to the line end or the end mark, leaving out every CR.
+    // Take the bytes of this block up to the line end or the end mark. A CR is left out of the
+    // text; directly before the LF it stays unread with it, as the line end.
     const std::uint8_t* const block = stream->buffer;
     std::size_t position = stream->position;
     bool lineEnds = false;
@@ -71,8 +81,15 @@ std::string ReadText() {
         lineEnds = true;
         break;
       }
+      if (byte == kCarriageReturn) {
+        if (position + 1 < stream->end && block[position + 1] == kLineFeed) {
+          lineEnds = true;
+          break;
+        }
+        ++position;
+        continue;
+      }
       ++position;
-      if (byte == kCarriageReturn) continue;
       chunk[chunkFill++] = static_cast<char>(byte);
       if (chunkFill == kTextChunk) {
         text.append(chunk, chunkFill);
@@ -81,12 +98,18 @@ std::string ReadText() {
     }
     stream->position = position;
     if (lineEnds) break;
+    if (block[position - 1] == kCarriageReturn && PeekByte() == kLineFeed) {
+      // The block ended with a CR and the next one starts with the LF: give the CR back.
+      stream->carriageReturnHeld = true;
+      break;
+    }
   }
   text.append(chunk, chunkFill);
   return text;
 }
 
 void SkipLine() {
+  StandardInput().carriageReturnHeld = false;  // discarded with the rest of the line
   while (StandardStream* stream = ReadyInput()) {
     const std::uint8_t* const begin = stream->buffer + stream->position;
     const std::size_t available = stream->end - stream->position;

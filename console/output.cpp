@@ -11,10 +11,7 @@ bool OutputOpen() { return StandardOutput().state == StandardStream::State::Open
 }  // namespace
 
 void WriteText(std::string_view text, std::int32_t width) {
-  if (width > 0 && static_cast<std::size_t>(width) > text.size()) {
-    PutBlanks(static_cast<std::size_t>(width) - text.size());
-  }
-  PutBytes(text.data(), text.size());
+  PutField(text.data(), text.size(), width);
 }
 
 void EndWrite() {

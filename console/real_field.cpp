@@ -240,10 +240,7 @@ FieldText FormatFixed(double x, std::int32_t width, std::int32_t decimals) {
 
 void WriteFixed(double x, std::int32_t width, std::int32_t decimals) {
   const FieldText field = FormatFixed(x, width, decimals);
-  if (width > 0 && static_cast<std::size_t>(width) > field.length) {
-    PutBlanks(static_cast<std::size_t>(width) - field.length);
-  }
-  PutBytes(field.text, field.length);
+  PutField(field.text, field.length, width);
 }
 
 }  // namespace console

@@ -20,6 +20,7 @@ void Close(StandardStream& stream) {
   stream.handle = -1;
   stream.console = false;
   stream.endOfInput = false;
+  stream.carriageReturnHeld = false;
   stream.fill = 0;
   stream.position = 0;
   stream.end = 0;
@@ -104,6 +105,13 @@ void PutBlanks(std::size_t count) {
     count -= block;
     if (PendingIoError != 0) return;
   }
+}
+
+void PutField(const void* data, std::size_t size, std::int32_t width) {
+  if (width > 0 && static_cast<std::size_t>(width) > size) {
+    PutBlanks(static_cast<std::size_t>(width) - size);
+  }
+  PutBytes(data, size);
 }
 
 }  // namespace console

@@ -18,6 +18,9 @@ struct StandardStream {
   std::size_t fill = 0;     // output: bytes in the buffer not yet written out
   std::size_t position = 0; // input: the next unread byte
   std::size_t end = 0;      // input: one past the last byte of the block
+  // input: a CR that was taken at the end of a block and given back once the next block showed
+  // the LF after it; it is the next unread byte, before the buffer's.
+  bool carriageReturnHeld = false;
   std::uint8_t buffer[kStreamBufferSize];
 };
 
@@ -39,6 +42,8 @@ void PutBytes(const void* data, std::size_t size);
 // Writes the output buffer out in one write; the buffer is empty afterwards whatever the
 // outcome. Returns 0 or the system's code of the failure. The stream must be open for output.
 std::int32_t WriteOutBuffer();
+// Puts a field: width minus `size` blanks when width is greater, then the `size` bytes.
+void PutField(const void* data, std::size_t size, std::int32_t width);
 // Puts `count` blanks, in blocks of at most kPaddingBlock; the rest is dropped once a failure
 // is pending after a block.
 void PutBlanks(std::size_t count);
