@@ -221,6 +221,11 @@ void RunProgram(void (*mainBlock)()) {
   StartProgram();
   try {
     mainBlock();
+    // Output that is still buffered at the normal end is written out under the I/O check, so
+    // that a failure to deliver it (a full disk, a reader that has gone) ends with a report and
+    // exit code 1 rather than passing unnoticed with exit code 0.
+    EndWrite();
+    CheckIo();
   } catch (const Exception& failure) {
     ReportUnhandled(failure);
   } catch (const std::bad_alloc&) {

@@ -21,13 +21,13 @@ namespace {
 using InKind = InputSetup::Kind;
 using OutKind = OutputSetup::Kind;
 
-// Where a report's address must lead: a statement of the program, or the check of the report
-// itself in the frame, which raises when the report's own write-out of pending output fails.
+// Where a report's address must lead: a statement of the program, or a check of the frame,
+// which raises when the write-out of pending output fails, before a report or at the normal end.
 struct Culprit {
   bool reportsOwnCheck = false;
   GreetStatement statement = GreetStatement::Prompt;
 };
-constexpr Culprit kReportOwnCheck{true};
+constexpr Culprit kFrameCheck{true};
 
 // Success when the address of the report in `err` names, through addr2line, the source line
 // of the check that closes the culprit's statement.
@@ -167,9 +167,10 @@ std::string ProgramName(const ::testing::TestParamInfo<GreetProgram>& info) {
 }
 
 // The reader of standard output goes away after the prompt. The echo line of a short greeting
-// stays in the buffer of a pipe until the end of the program, where a failed write-out is
-// not reported: the line is lost and the program ends normally.
-TEST_P(GreetProgramFailure, ReaderGoneAfterPromptLosesTheLastLineSilently) {
+// stays in the buffer of a pipe until the end of the program; the write-out at the normal end
+// is checked, so its failure is reported at the frame's final check instead of being lost
+// with exit code 0.
+TEST_P(GreetProgramFailure, ReaderGoneAfterPromptReportsTheFinalWriteOut) {
   const GreetProgram& program = GetParam();
   E2E_REQUIRE_PROGRAM(path, program.name);
   Session session(path, ProcessSetup::WithInput(InputSetup::Interactive()));
@@ -178,9 +179,11 @@ TEST_P(GreetProgramFailure, ReaderGoneAfterPromptLosesTheLastLineSilently) {
   session.Send("Ahoj\r\n\r\n");
   session.CloseInput();
   const ProcessResult run = session.Finish();
-  EXPECT_TRUE(run.ExitedWith(0)) << run.Describe();
+  EXPECT_TRUE(run.ExitedWith(1)) << run.Describe();
   EXPECT_EQ(run.out, kGreetPrompt);
-  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(IsFailureReport(run.err, "EInOutError", program.name, "I/O error 232."));
+  SKIP_WITHOUT_ADDR2LINE();
+  EXPECT_TRUE(AddressNames(program, path, run.err, kFrameCheck));
 }
 
 // With a greeting longer than the buffer, the echo statement fills the buffer and its
@@ -200,7 +203,7 @@ TEST_P(GreetProgramFailure, ReaderGoneDuringEchoFailsTheReportsOwnWriteOut) {
   EXPECT_EQ(run.out, kGreetPrompt);
   EXPECT_TRUE(IsFailureReport(run.err, "EInOutError", program.name, "I/O error 232."));
   SKIP_WITHOUT_ADDR2LINE();
-  EXPECT_TRUE(AddressNames(program, path, run.err, kReportOwnCheck));
+  EXPECT_TRUE(AddressNames(program, path, run.err, kFrameCheck));
 }
 
 // Standard output on a terminal that is hung up after the prompt: the echo line, written out
@@ -303,7 +306,7 @@ TEST(GreetRelayFailure, FailedWriteOutReplacesTheReport) {
   EXPECT_EQ(run.out, kGreetPrompt);
   EXPECT_TRUE(IsFailureReport(run.err, "EInOutError", "greetrelay", "I/O error 232."));
   SKIP_WITHOUT_ADDR2LINE();
-  EXPECT_TRUE(AddressNames(kGreetRelay, path, run.err, kReportOwnCheck));
+  EXPECT_TRUE(AddressNames(kGreetRelay, path, run.err, kFrameCheck));
 }
 
 }  // namespace
