@@ -14,11 +14,11 @@
   } while (0)
 
 // A checked call whose value is used.
-#define CONSOLE_CHECKED_VALUE(call) \
-  __extension__({                   \
+#define CONSOLE_CHECKED_VALUE(call)     \
+  __extension__({                       \
     auto consoleCheckedValue_ = (call); \
-    CONSOLE_CALL_SITE_MARK();       \
-    consoleCheckedValue_;           \
+    CONSOLE_CALL_SITE_MARK();           \
+    consoleCheckedValue_;               \
   })
 
 // The address the current function returns to; only meaningful in a function kept out of line.

@@ -12,7 +12,8 @@ namespace console {
 void LoadStartupFloatingPoint() {
   // Precision and rounding control from the start-up word; all six exception masks set.
   constexpr std::uint16_t kExceptionMasks = 0x003F;
-  const std::uint16_t controlWord = static_cast<std::uint16_t>(kStartupControlWord | kExceptionMasks);
+  const std::uint16_t controlWord =
+      static_cast<std::uint16_t>(kStartupControlWord | kExceptionMasks);
   __asm__ volatile("fninit\n\tfldcw %0" : : "m"(controlWord));
 }
 
@@ -24,8 +25,17 @@ namespace {
   FailureForFault(FaultRecord{code, address});
 }
 
-bool IsNan(Extended x) { return std::isnan(x); }
 bool IsFinite(Extended x) { return std::isfinite(x); }
+
+// The faults of an operation on a and b that gave `result`: a NaN from operands that are not
+// NaN is an invalid operation (∞ − ∞, 0 × ∞, 0 ÷ 0, ∞ ÷ ∞), an infinity from finite operands an
+// overflow.
+void CheckResult(Extended result, Extended a, Extended b, const void* address) {
+  if (std::isnan(result) && !std::isnan(a) && !std::isnan(b)) {
+    Fault(kFaultFloatInvalidOperation, address);
+  }
+  if (!IsFinite(result) && IsFinite(a) && IsFinite(b)) Fault(kFaultFloatOverflow, address);
+}
 
 }  // namespace
 
@@ -37,23 +47,20 @@ __attribute__((noinline)) double StoreDoubleChecked(Extended value) {
 
 __attribute__((noinline)) Extended ProductChecked(Extended a, Extended b) {
   const Extended product = a * b;
-  if (IsNan(product) && !IsNan(a) && !IsNan(b)) Fault(kFaultFloatInvalidOperation, CONSOLE_RETURN_ADDRESS());
-  if (!IsFinite(product) && IsFinite(a) && IsFinite(b)) Fault(kFaultFloatOverflow, CONSOLE_RETURN_ADDRESS());
+  CheckResult(product, a, b, CONSOLE_RETURN_ADDRESS());
   return product;
 }
 
 __attribute__((noinline)) Extended QuotientChecked(Extended a, Extended b) {
   if (b == 0 && IsFinite(a) && a != 0) Fault(kFaultFloatDivideByZero, CONSOLE_RETURN_ADDRESS());
   const Extended quotient = a / b;
-  if (IsNan(quotient) && !IsNan(a) && !IsNan(b)) Fault(kFaultFloatInvalidOperation, CONSOLE_RETURN_ADDRESS());
-  if (!IsFinite(quotient) && IsFinite(a) && IsFinite(b)) Fault(kFaultFloatOverflow, CONSOLE_RETURN_ADDRESS());
+  CheckResult(quotient, a, b, CONSOLE_RETURN_ADDRESS());
   return quotient;
 }
 
 __attribute__((noinline)) Extended SumChecked(Extended a, Extended b) {
   const Extended sum = a + b;
-  if (IsNan(sum) && !IsNan(a) && !IsNan(b)) Fault(kFaultFloatInvalidOperation, CONSOLE_RETURN_ADDRESS());
-  if (!IsFinite(sum) && IsFinite(a) && IsFinite(b)) Fault(kFaultFloatOverflow, CONSOLE_RETURN_ADDRESS());
+  CheckResult(sum, a, b, CONSOLE_RETURN_ADDRESS());
   return sum;
 }
 

@@ -42,14 +42,29 @@ MessageText IoErrorMessage(std::int32_t code) {
   char* out = message.text;
   const char* text = nullptr;
   switch (code) {
-    case 2: text = "File not found"; break;
-    case 3: text = "Invalid filename"; break;
-    case 4: text = "Too many open files"; break;
-    case 5: text = "File access denied"; break;
-    case 100: text = "Read beyond end of file"; break;
-    case 101: text = "Disk full"; break;
-    case 106: text = "Invalid numeric input"; break;
-    default: break;
+    case 2:
+      text = "File not found";
+      break;
+    case 3:
+      text = "Invalid filename";
+      break;
+    case 4:
+      text = "Too many open files";
+      break;
+    case 5:
+      text = "File access denied";
+      break;
+    case 100:
+      text = "Read beyond end of file";
+      break;
+    case 101:
+      text = "Disk full";
+      break;
+    case 106:
+      text = "Invalid numeric input";
+      break;
+    default:
+      break;
   }
   if (text != nullptr) {
     CopyMessage(out, text);
@@ -59,7 +74,8 @@ MessageText IoErrorMessage(std::int32_t code) {
   static constexpr char kPrefix[] = "I/O error ";
   std::size_t length = sizeof kPrefix - 1;
   std::memcpy(out, kPrefix, length);
-  std::uint32_t magnitude = code < 0 ? 0u - static_cast<std::uint32_t>(code) : static_cast<std::uint32_t>(code);
+  std::uint32_t magnitude =
+      code < 0 ? 0u - static_cast<std::uint32_t>(code) : static_cast<std::uint32_t>(code);
   if (code < 0) out[length++] = '-';
   char digits[10];
   std::size_t count = 0;

@@ -105,7 +105,7 @@ CodeLocation LocateAddress(const void* address) {
     const bool inProgram = dladdr(reinterpret_cast<const void*>(&LocateAddress), &self) != 0 &&
                            self.dli_fbase == module.dli_fbase;
     const char* name = inProgram || module.dli_fname == nullptr ? ProgramFileName()
-                                                                 : FileNameAlone(module.dli_fname);
+                                                                : FileNameAlone(module.dli_fname);
     return {name, reinterpret_cast<std::uintptr_t>(address) -
                       reinterpret_cast<std::uintptr_t>(module.dli_fbase)};
   }
@@ -180,8 +180,8 @@ void EndProgram(std::int32_t exitCode) {
 void ReportFailure(const Exception& failure) {
   const CodeLocation where = LocateAddress(failure.RaiseAddress());
   char text[kReportTextLimit + 1];
-  const std::size_t length =
-      FormatReport(text, failure.ClassName(), where.moduleName, where.printedAddress, failure.Message());
+  const std::size_t length = FormatReport(text, failure.ClassName(), where.moduleName,
+                                          where.printedAddress, failure.Message());
   EndWrite();
   CheckIo();
   WriteToStandardError(text, length);

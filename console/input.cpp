@@ -59,7 +59,9 @@ void TakeByte() {
 
 bool InputEnded() {
   const StandardStream& stream = StandardInput();
-  if (stream.state != StandardStream::State::OpenForInput || stream.carriageReturnHeld) return false;
+  if (stream.state != StandardStream::State::OpenForInput || stream.carriageReturnHeld) {
+    return false;
+  }
   if (stream.position < stream.end) return stream.buffer[stream.position] == kEndOfInputMark;
   return stream.endOfInput;
 }
@@ -117,11 +119,13 @@ void SkipLine() {
     const void* endMark = std::memchr(begin, kEndOfInputMark, available);
     if (endMark != nullptr && (lineFeed == nullptr || endMark < lineFeed)) {
       // Everything before the end mark is discarded; the mark itself stays.
-      stream->position += static_cast<std::size_t>(static_cast<const std::uint8_t*>(endMark) - begin);
+      stream->position +=
+          static_cast<std::size_t>(static_cast<const std::uint8_t*>(endMark) - begin);
       return;
     }
     if (lineFeed != nullptr) {
-      stream->position += static_cast<std::size_t>(static_cast<const std::uint8_t*>(lineFeed) - begin) + 1;
+      stream->position +=
+          static_cast<std::size_t>(static_cast<const std::uint8_t*>(lineFeed) - begin) + 1;
       return;
     }
     stream->position = stream->end;

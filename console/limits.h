@@ -9,7 +9,7 @@ namespace console {
 // Streams.
 inline constexpr std::size_t kStreamBufferSize = 128;  // output buffer, and one input block
 inline constexpr std::size_t kPaddingBlock = 64;       // padding blanks are put this many at a time
-inline constexpr std::size_t kTextChunk = 255;         // ReadText appends its line in chunks this long
+inline constexpr std::size_t kTextChunk = 255;  // ReadText appends its line in chunks this long
 
 // Number tokens.
 inline constexpr std::size_t kRealTokenLimit = 64;
@@ -19,7 +19,8 @@ inline constexpr std::size_t kIntegerTokenLimit = 32;
 inline constexpr int kDecimalExponentLimit = 5120;
 
 // Real fields.
-inline constexpr std::size_t kFieldTextLimit = 255;  // a sign, 37 integer digits, a point, 216 decimals
+inline constexpr std::size_t kFieldTextLimit =
+    255;  // a sign, 37 integer digits, a point, 216 decimals
 inline constexpr int kMaxDecimals = 216;
 inline constexpr int kMaxScientificWidth = 255;
 inline constexpr int kLargestFixedExponent = 35;  // above it a field is written in scientific form

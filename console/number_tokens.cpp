@@ -134,7 +134,7 @@ std::size_t CutToken(char* token, std::size_t limit) {
     byte = PeekByte();
   }
   std::size_t length = 0;
-  while (byte != kEndOfInput && byte > kLastBlankByte) {
+  while (byte > kLastBlankByte) {  // kEndOfInput is negative and so ends the run too
     token[length++] = static_cast<char>(byte);
     TakeByte();
     // At the limit no further byte is looked at: the rest of the run stays unread.

@@ -1,12 +1,12 @@
 #include "console/os_layer.h"
 
-#include <cerrno>
-#include <cstdlib>
-
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 
 namespace console {
 
@@ -15,22 +15,33 @@ std::int32_t SystemCodeForErrno(int error) {
   // run-time library's own codes (EIO is 5, "File access denied"; EISCONN is 106, "Invalid
   // numeric input"). Each is translated to the system code of the same meaning.
   switch (error) {
-    case ENOENT: return 2;
+    case ENOENT:
+      return 2;
     case EMFILE:
-    case ENFILE: return 4;
+    case ENFILE:
+      return 4;
     case EACCES:
     case EPERM:
     case EROFS:
-    case EISDIR: return 5;
-    case EBADF: return 6;
-    case ENOMEM: return 8;
-    case EINVAL: return 87;
+    case EISDIR:
+      return 5;
+    case EBADF:
+      return 6;
+    case ENOMEM:
+      return 8;
+    case EINVAL:
+      return 87;
     case ENOSPC:
-    case EDQUOT: return 112;
-    case EFBIG: return 223;
-    case EPIPE: return 232;
-    case EIO: return 1117;
-    default: return 31;
+    case EDQUOT:
+      return 112;
+    case EFBIG:
+      return 223;
+    case EPIPE:
+      return 232;
+    case EIO:
+      return 1117;
+    default:
+      return 31;
   }
 }
 

@@ -13,11 +13,11 @@ struct StandardStream {
 
   State state = State::Closed;
   int handle = -1;
-  bool console = false;     // output: the stream is a character device
-  bool endOfInput = false;  // input: a read has delivered no bytes; never read again
-  std::size_t fill = 0;     // output: bytes in the buffer not yet written out
-  std::size_t position = 0; // input: the next unread byte
-  std::size_t end = 0;      // input: one past the last byte of the block
+  bool console = false;      // output: the stream is a character device
+  bool endOfInput = false;   // input: a read has delivered no bytes; never read again
+  std::size_t fill = 0;      // output: bytes in the buffer not yet written out
+  std::size_t position = 0;  // input: the next unread byte
+  std::size_t end = 0;       // input: one past the last byte of the block
   // input: a CR that was taken at the end of a block and given back once the next block showed
   // the LF after it; it is the next unread byte, before the buffer's.
   bool carriageReturnHeld = false;

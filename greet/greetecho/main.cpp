@@ -12,12 +12,14 @@ namespace {
 
 std::string greeting;
 
+// clang-format off
 void MainBlock() {
   WriteText("Zadej pozdrav: "); EndWrite(); CheckIo();
   greeting = ReadText(); CheckIo();
   WriteText("Zadany pozdrav je:"); WriteText(greeting); EndLine(); CheckIo();
   SkipLine(); CheckIo();
 }
+// clang-format on
 
 }  // namespace
 

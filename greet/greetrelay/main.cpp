@@ -12,6 +12,7 @@ namespace {
 
 std::string greeting;
 
+// clang-format off
 // Takes its own copy of the text.
 void ShowGreeting(std::string text) {
   WriteText("Zadany pozdrav je:"); WriteText(text); EndLine(); CheckIo();
@@ -23,6 +24,7 @@ void MainBlock() {
   ShowGreeting(greeting);
   SkipLine(); CheckIo();
 }
+// clang-format on
 
 }  // namespace
 

@@ -72,17 +72,19 @@ inline Rounded RoundToFormat(bool negative, cpp_int num, const cpp_int& den, con
 
 // The long double of a value rounded to kExtended (±infinity for an overflow).
 inline long double ToLongDouble(const Rounded& r) {
-  long double value = r.overflow ? std::numeric_limits<long double>::infinity()
-                                 : std::ldexp(static_cast<long double>(static_cast<std::uint64_t>(r.significand)),
-                                              r.exponent);
+  long double value =
+      r.overflow ? std::numeric_limits<long double>::infinity()
+                 : std::ldexp(static_cast<long double>(static_cast<std::uint64_t>(r.significand)),
+                              r.exponent);
   return r.negative ? -value : value;
 }
 
 // The double of a value rounded to kDouble (±infinity for an overflow).
 inline double ToDouble(const Rounded& r) {
-  double value = r.overflow ? std::numeric_limits<double>::infinity()
-                            : std::ldexp(static_cast<double>(static_cast<std::uint64_t>(r.significand)),
-                                         r.exponent);
+  double value =
+      r.overflow
+          ? std::numeric_limits<double>::infinity()
+          : std::ldexp(static_cast<double>(static_cast<std::uint64_t>(r.significand)), r.exponent);
   return r.negative ? -value : value;
 }
 

@@ -1,11 +1,12 @@
 // The sphere factor, bit for bit, and where it comes from.
+#include "sphere/four_thirds_pi.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
 #include <cstring>
 
-#include "sphere/four_thirds_pi.h"
 #include "tests/model/exact_binary.h"
 
 namespace {
