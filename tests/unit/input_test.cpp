@@ -77,6 +77,8 @@ TEST(ReadText, TakesTheLineAndLeavesTheLineEnd) {
       {"300 bytes", {long300 + "\r\n", ""}, long300, "\r\n", 0},
       {"CR at the end of a block", {"Ahoj\r", "\nx", ""}, "Ahoj", "\r\nx", 0},
       {"CR then another byte over a block end", {"A\r", "B\r\n", ""}, "AB", "\r\n", 0},
+      {"CR at a block end, CR LF after it", {"abc\r", "\r\n", ""}, "abc", "\r\n", 0},
+      {"CR at a block end, then the end of the stream", {"abc\r", ""}, "abc", "", 0},
       {"end of the stream after the text", {"Ahoj", ""}, "Ahoj", "", 0},
       {"0x1A in the line", {"Ah\x1Aoj\r\n"}, "Ah", "", 0},
       {"0x1A ends a block", {"Ah\x1A", "oj\r\n"}, "Ah", "", 1},
@@ -150,14 +152,8 @@ TEST(SkipLine, DiscardsTheRestOfTheLineWithItsLineEnd) {
        1,
        "next\n",
        0},
-      {"stops at 0x1A",
-       {"ab\x1A"
-        "cd\n",
-        "never read\n"},
-       "SST",
-       1,
-       "",
-       1},
+      {"line end split by a block end", {"Ahoj\r", "\nnext\n", ""}, "TS", 2, "next\n", 0},
+      {"stops at 0x1A", {"ab\x1A" + "cd\n"s, "never read\n"}, "SST", 1, "", 1},
       {"end of the stream", {"", "never read\n"}, "SST", 1, "", 1},
       {"end of the stream inside the line", {"abc", "", "never read\n"}, "STS", 2, "", 1},
   };
@@ -228,6 +224,22 @@ TEST(ReadFailure, LeavesItsCodeAndTheNextOperationReadsAgain) {
   SkipLine();
   EXPECT_EQ(Unread(), "next\n");
   EXPECT_EQ(os.ReadCalls(), 6u);
+}
+
+// A block that ends with a CR makes ReadText look at the next block for the LF; a failure of
+// that read ends the operation like any other.
+TEST(ReadFailure, FailedReadAfterACarriageReturnAtABlockEndEndsTheText) {
+  FakeOs os;
+  os.AddInput("ab\r");
+  os.AddReadError(5);
+  os.AddInput("cd\r\n");
+  os.AddEndOfStream();
+  EXPECT_EQ(ReadText(), "ab");
+  EXPECT_EQ(PendingIoError, 5);
+  EXPECT_EQ(os.ReadCalls(), 2u) << "the operation that met the failure reads no further";
+  PendingIoError = 0;
+  EXPECT_EQ(ReadText(), "cd");
+  EXPECT_EQ(Unread(), "\r\n");
 }
 
 TEST(ReadFailure, UnopenableInputIsRetriedByTheNextOperation) {
