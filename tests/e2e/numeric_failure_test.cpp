@@ -1,0 +1,237 @@
+// The numeric programs' failure reports and where their printed addresses lead: given to
+// addr2line with the program, the offset names the source line of the statement that failed,
+// whether a check found a failed read or write or a store into a double overflowed. Also the
+// failures of the standard streams, down to the frame's write-out at the normal end.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/numeric_programs.h"
+#include "tests/e2e/program_runner.h"
+#include "tests/e2e/programs.h"
+#include "tests/e2e/report_check.h"
+
+namespace e2e {
+namespace {
+
+using InKind = InputSetup::Kind;
+using OutKind = OutputSetup::Kind;
+
+// The source text that a report's address must lead to: `lines` lines ending with the line
+// that addr2line names, in `file` (relative to the source tree).
+struct Culprit {
+  const char* file;
+  const char* text;
+  int lines = 1;
+};
+
+// The frame's check of the write-out of pending output, after the main block or before a
+// report.
+constexpr Culprit kFrameCheck{"console/frame.cpp", "EndWrite(); CheckIo();", 2};
+
+::testing::AssertionResult AddressNames(const std::string& path, const std::string& err,
+                                        const Culprit& culprit) {
+  const std::optional<std::uint32_t> offset = ReportedOffset(err);
+  if (!offset) return ::testing::AssertionFailure() << "no address in \"" << Escaped(err) << "\"";
+  std::string problem;
+  const std::optional<SourceLine> where = SourceLineOf(path, *offset, &problem);
+  if (!where) return ::testing::AssertionFailure() << problem;
+  if (!where->file.ends_with(std::string("/") + culprit.file)) {
+    return ::testing::AssertionFailure() << problem << "; expected a line of " << culprit.file;
+  }
+  const std::optional<std::string> text = SourceLines(*where, culprit.lines, &problem);
+  if (!text) return ::testing::AssertionFailure() << problem;
+  if (*text != culprit.text) {
+    return ::testing::AssertionFailure()
+           << "addr2line names " << where->file << ":" << where->line << ", which reads \"" << *text
+           << "\" where \"" << culprit.text << "\" was expected";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+#define SKIP_WITHOUT_ADDR2LINE() \
+  if (!Addr2linePath()) GTEST_SKIP() << "addr2line (binutils) is not installed"
+
+struct AddressCase {
+  const char* name;
+  const char* program;
+  std::string input;
+  Report report;
+  Culprit culprit;
+};
+
+void PrintTo(const AddressCase& row, std::ostream* out) { *out << row.name; }
+
+std::vector<AddressCase> AddressCases() {
+  std::vector<AddressCase> rows;
+  for (const SphereProgram& sphere : kSpherePrograms) {
+    // The radius does not fit a double: its store overflows.
+    rows.push_back({"RadiusStore",
+                    sphere.name,
+                    Lines({"1e400", ""}),
+                    kOverflow,
+                    {sphere.source, kRadiusStatement}});
+    // The volume does not fit a double: SphereVolume's store overflows.
+    rows.push_back({"VolumeStore",
+                    sphere.name,
+                    Lines({"3.6e102", ""}),
+                    kOverflow,
+                    {sphere.source, sphere.volumeStore}});
+    rows.push_back({"RadiusNotANumber",
+                    sphere.name,
+                    Lines({"abc", ""}),
+                    kInvalidNumber,
+                    {sphere.source, kRadiusStatement}});
+  }
+  const char* mean = "meancalc";
+  // The checked addition and the store of the sum stand on one line.
+  rows.push_back({"SumStoreOverflows",
+                  mean,
+                  Lines({"2", "1e308", "1e308", ""}),
+                  kOverflow,
+                  {kMeanSource, kSumStatement}});
+  rows.push_back({"SumOfInfinities",
+                  mean,
+                  Lines({"2", "1e5120", "-1e5120", ""}),
+                  kInvalidOp,
+                  {kMeanSource, kSumStatement}});
+  rows.push_back({"CountNotAnInteger",
+                  mean,
+                  Lines({"abc", ""}),
+                  kInvalidNumber,
+                  {kMeanSource, kCountStatement}});
+  rows.push_back({"NoCount", mean, "", kBeyondEnd, {kMeanSource, kCountStatement}});
+  rows.push_back(
+      {"NoCountAfterCorrection", mean, "0\n", kBeyondEnd, {kMeanSource, kCountStatement}});
+  rows.push_back({"NumberNotANumber",
+                  mean,
+                  Lines({"2", "1", "abc", ""}),
+                  kInvalidNumber,
+                  {kMeanSource, kNumberStatement}});
+  return rows;
+}
+
+class NumericFailureAddress : public ::testing::TestWithParam<AddressCase> {};
+
+TEST_P(NumericFailureAddress, NamesTheFailingStatement) {
+  const AddressCase& row = GetParam();
+  E2E_REQUIRE_PROGRAM(path, row.program);
+  const ProcessResult run = RunProgram(path, ProcessSetup::WithInput(InputSetup::Bytes(row.input)));
+  EXPECT_TRUE(run.ExitedWith(1)) << run.Describe();
+  ASSERT_TRUE(IsFailureReport(run.err, row.report.className, row.program, row.report.messageLine));
+  SKIP_WITHOUT_ADDR2LINE();
+  EXPECT_TRUE(AddressNames(path, run.err, row.culprit)) << run.Describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(Numeric, NumericFailureAddress, ::testing::ValuesIn(AddressCases()),
+                         [](const ::testing::TestParamInfo<AddressCase>& info) {
+                           return std::string(info.param.program) + "_" + info.param.name;
+                         });
+
+// A standard stream that fails: what reached standard output, the report, and the statement
+// (or the frame's check) that its address names.
+struct StreamCase {
+  const char* name;
+  const char* program;
+  InKind inputKind;
+  OutKind output;
+  std::string out;
+  const char* messageLine;
+  Culprit culprit;
+};
+
+void PrintTo(const StreamCase& row, std::ostream* out) { *out << row.name; }
+
+std::vector<StreamCase> StreamCases() {
+  const char* mean = "meancalc";
+  std::vector<StreamCase> rows;
+  for (const SphereProgram& sphere : kSpherePrograms) {
+    // /dev/full counts as a console: the prompt is written out at once, and fails.
+    rows.push_back({"OutputDeviceFull",
+                    sphere.name,
+                    InKind::Pipe,
+                    OutKind::FullDevice,
+                    "",
+                    "I/O error 112.",
+                    {sphere.source, kRadiusPromptStatement}});
+    rows.push_back({"OutputReaderGone",
+                    sphere.name,
+                    InKind::Pipe,
+                    OutKind::ReaderGone,
+                    "",
+                    "I/O error 232.",
+                    {sphere.source, kRadiusPromptStatement}});
+  }
+  rows.push_back({"OutputDeviceFull",
+                  mean,
+                  InKind::Pipe,
+                  OutKind::FullDevice,
+                  "",
+                  "I/O error 112.",
+                  {kMeanSource, kCountPromptStatement}});
+  // On a pipe the whole dialogue stays in the buffer; its write-out at the normal end fails.
+  rows.push_back({"OutputReaderGone", mean, InKind::Pipe, OutKind::ReaderGone, "", "I/O error 232.",
+                  kFrameCheck});
+  // A failed read is its own failure, not the end of the input.
+  rows.push_back({"InputClosed",
+                  mean,
+                  InKind::Closed,
+                  OutKind::Pipe,
+                  std::string(kCountPrompt),
+                  "I/O error 104.",
+                  {kMeanSource, kCountStatement}});
+  return rows;
+}
+
+class NumericStreamFailure : public ::testing::TestWithParam<StreamCase> {};
+
+TEST_P(NumericStreamFailure, ReportNamesTheStatement) {
+  const StreamCase& row = GetParam();
+  E2E_REQUIRE_PROGRAM(path, row.program);
+  ProcessSetup setup;
+  // Input for a whole dialogue without failure.
+  setup.input = row.inputKind == InKind::Pipe ? InputSetup::Bytes(Lines({"3", "1", "2", "4", ""}))
+                                              : InputSetup::Of(row.inputKind);
+  setup.output = OutputSetup::Of(row.output);
+  const ProcessResult run = RunProgram(path, setup);
+  EXPECT_TRUE(run.ExitedWith(1)) << run.Describe();
+  EXPECT_EQ(run.out, row.out);
+  ASSERT_TRUE(IsFailureReport(run.err, "EInOutError", row.program, row.messageLine));
+  SKIP_WITHOUT_ADDR2LINE();
+  EXPECT_TRUE(AddressNames(path, run.err, row.culprit)) << run.Describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(Numeric, NumericStreamFailure, ::testing::ValuesIn(StreamCases()),
+                         [](const ::testing::TestParamInfo<StreamCase>& info) {
+                           return std::string(info.param.program) + "_" + info.param.name;
+                         });
+
+class SphereStreamFailure : public ::testing::TestWithParam<SphereProgram> {};
+
+// The reader of standard output goes away after the prompt: the result line stays in the
+// buffer of the pipe until the normal end, where its write-out fails and is reported.
+TEST_P(SphereStreamFailure, ReaderGoneAfterPromptReportsTheFinalWriteOut) {
+  const SphereProgram& program = GetParam();
+  E2E_REQUIRE_PROGRAM(path, program.name);
+  Session session(path, ProcessSetup::WithInput(InputSetup::Interactive()));
+  ASSERT_TRUE(session.WaitForOutput(kRadiusPrompt)) << session.Describe();
+  session.CloseOutputReader();
+  session.Send(Lines({"5", ""}));
+  session.CloseInput();
+  const ProcessResult run = session.Finish();
+  EXPECT_TRUE(run.ExitedWith(1)) << run.Describe();
+  EXPECT_EQ(run.out, kRadiusPrompt);
+  ASSERT_TRUE(IsFailureReport(run.err, "EInOutError", program.name, "I/O error 232."));
+  SKIP_WITHOUT_ADDR2LINE();
+  EXPECT_TRUE(AddressNames(path, run.err, kFrameCheck));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sphere, SphereStreamFailure, ::testing::ValuesIn(kSpherePrograms),
+                         [](const ::testing::TestParamInfo<SphereProgram>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace e2e
