@@ -16,6 +16,8 @@
 #include <cstring>
 #include <utility>
 
+#include "tests/e2e/programs.h"
+
 namespace e2e {
 
 namespace {
@@ -122,7 +124,38 @@ void CloseDescriptorsFrom(int first) {
   ::_exit(127);
 }
 
+// The programs under test, as opposed to tools a test runs (addr2line, a shell).
+bool IsProgramUnderTest(const std::string& path) {
+  for (const char* name : {"greetecho", "greetrelay", "spherevar", "sphereret", "meancalc"}) {
+    if (ProgramPath(name) == path) return true;
+  }
+  return false;
+}
+
+// The words of E2E_PROGRAM_WRAPPER (a checker with its options, such as valgrind) that come
+// before the path of a program under test; none for other commands or without the variable.
+std::vector<std::string> WrapperWords(const std::string& path) {
+  std::vector<std::string> words;
+  const char* wrapper = std::getenv(kProgramWrapperVariable);
+  if (wrapper == nullptr || !IsProgramUnderTest(path)) return words;
+  std::string_view rest = wrapper;
+  while (!rest.empty()) {
+    const std::size_t blank = rest.find(' ');
+    if (blank != 0) words.emplace_back(rest.substr(0, blank));
+    rest = blank == std::string_view::npos ? "" : rest.substr(blank + 1);
+  }
+  if (!words.empty() && words.front().find('/') == std::string::npos) {
+    if (const std::optional<std::string> found = FindInPath(words.front())) words.front() = *found;
+  }
+  return words;
+}
+
 }  // namespace
+
+bool ProgramsRunWrapped() {
+  const char* wrapper = std::getenv(kProgramWrapperVariable);
+  return wrapper != nullptr && wrapper[0] != '\0';
+}
 
 InputSetup InputSetup::Bytes(std::string bytes) {
   InputSetup setup;
@@ -321,7 +354,8 @@ void Session::Start() {
   sources[1] = outputSource(setup_.output, outputReader_);
   sources[2] = outputSource(setup_.error, errorReader_);
 
-  std::vector<std::string> words{path_};
+  std::vector<std::string> words = WrapperWords(path_);
+  words.push_back(path_);
   words.insert(words.end(), setup_.arguments.begin(), setup_.arguments.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
@@ -329,7 +363,7 @@ void Session::Start() {
 
   const bool newSession = inputOnTerminal_ && setup_.controllingTerminal;
   pid_ = ::fork();
-  if (pid_ == 0) ExecChild(path_.c_str(), argv.data(), sources, newSession, newSession);
+  if (pid_ == 0) ExecChild(words.front().c_str(), argv.data(), sources, newSession, newSession);
   if (pid_ < 0) {
     ADD_FAILURE() << "fork: " << std::strerror(errno);
     ended_ = true;

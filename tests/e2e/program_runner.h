@@ -172,6 +172,13 @@ class Session {
   bool inputOnTerminal_ = false;
 };
 
+// The environment variable that names a command to run each program under test with, such as
+// "valgrind --error-exitcode=42 -q": its blank-separated words come before the program's path.
+inline constexpr const char* kProgramWrapperVariable = "E2E_PROGRAM_WRAPPER";
+// True when the programs under test run under that command; tests that cannot (an address-space
+// limit, a preloaded library) skip then.
+bool ProgramsRunWrapped();
+
 // Runs the program to its end with `setup` and returns how it ended and what it wrote.
 ProcessResult RunProgram(const std::string& path, ProcessSetup setup);
 
