@@ -2,15 +2,16 @@
  * file and its standard output sent to another, and prints one line per run:
  *
  *   round <TAB> command index <TAB> wall ns <TAB> user ns <TAB> system ns <TAB> max rss KiB
+ *   <TAB> minor page faults
  *
  * Usage: bench_timer ROUNDS WARMUP INPUT OUTPUT -- CMD [ARG...] [-- CMD [ARG...]]...
  *
  * The commands of one round run one after the other, starting with a different one in every
  * round, so that a slow spell of the machine falls on all of them alike; a ratio taken within a
  * round compares runs made seconds apart. WARMUP rounds run first and are not printed. The wall
- * time spans the spawn and the wait; the user and system CPU times and the peak resident size
- * are the child's own, from wait4. Any run that does not exit with 0 stops the whole
- * measurement with exit code 1. */
+ * time spans the spawn and the wait; the user and system CPU times, the peak resident size and
+ * the page faults are the child's own, from wait4. Any run that does not exit with 0 stops the
+ * whole measurement with exit code 1. */
 #define _GNU_SOURCE
 #include <errno.h>
 #include <fcntl.h>
@@ -31,6 +32,7 @@ struct Run {
   long long user_ns;
   long long system_ns;
   long max_rss_kib;
+  long minor_faults;
 };
 
 static long long NowNs(void) {
@@ -75,6 +77,7 @@ static int RunOnce(char** argv, const char* input, const char* output, struct Ru
   run->user_ns = TimevalNs(usage.ru_utime);
   run->system_ns = TimevalNs(usage.ru_stime);
   run->max_rss_kib = usage.ru_maxrss;
+  run->minor_faults = usage.ru_minflt;
   return 0;
 }
 
@@ -112,8 +115,8 @@ int main(int argc, char** argv) {
       struct Run run;
       if (RunOnce(commands[c], input, output, &run) != 0) return 1;
       if (round >= 0) {
-        printf("%d\t%d\t%lld\t%lld\t%lld\t%ld\n", round, c, run.wall_ns, run.user_ns, run.system_ns,
-               run.max_rss_kib);
+        printf("%d\t%d\t%lld\t%lld\t%lld\t%ld\t%ld\n", round, c, run.wall_ns, run.user_ns,
+               run.system_ns, run.max_rss_kib, run.minor_faults);
       }
     }
   }
