@@ -32,7 +32,8 @@ std::string Averaged(std::string_view field) {
 std::vector<MeanCase> MeanCases() {
   const std::string counted = Concat({kCountPrompt, kNumbersPrompt});
   return {
-      // The documented result lines; the last line is the Enter of the closing wait.
+      // Result lines: halves away from zero, a negative zero, wide, scientific and infinite
+      // fields. The last line is the Enter of the closing wait.
       {"OneTwoFour", Lines({"3", "1", "2", "4", ""}), Averaged("_______2"), {}, 0},
       {"HalfUp", Lines({"2", "2", "3", ""}), Averaged("_______3"), {}, 0},
       {"NegativeHalf", Lines({"2", "-2", "-3", ""}), Averaged("______-3"), {}, 0},

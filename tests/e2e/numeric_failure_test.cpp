@@ -4,6 +4,7 @@
 // failures of the standard streams, down to the frame's write-out at the normal end.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>

@@ -46,7 +46,7 @@ std::string Radius(std::string_view line) { return Lines({line, ""}); }
 
 std::vector<SphereCase> SphereCases() {
   return {
-      // The documented result lines.
+      // Result lines: whole, negative, fractional, wide, scientific and infinite fields.
       Prints("Five", Radius("5"), "_5.00", "______5.00", "523.60"),
       Prints("Zero", Radius("0"), "_0.00", "______0.00", "_0.00"),
       Prints("MinusTwo", Radius("-2"), "-2.00", "_____-2.00", "-33.51"),
