@@ -100,10 +100,14 @@ std::string ReadText() {
     }
     stream->position = position;
     if (lineEnds) break;
-    if (block[position - 1] == kCarriageReturn && PeekByte() == kLineFeed) {
-      // The block ended with a CR and the next one starts with the LF: give the CR back.
-      stream->carriageReturnHeld = true;
-      break;
+    if (block[position - 1] == kCarriageReturn) {
+      const int next = PeekByte();
+      if (next == kLineFeed) {
+        // The block ended with a CR and the next one starts with the LF: give the CR back.
+        stream->carriageReturnHeld = true;
+        break;
+      }
+      if (next == kEndOfInput) break;  // the end of input, or a failed read, ends the text
     }
   }
   text.append(chunk, chunkFill);
