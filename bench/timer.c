@@ -70,7 +70,8 @@ static int RunOnce(char** argv, const char* input, const char* output, struct Ru
     return -1;
   }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    fprintf(stderr, "bench_timer: %s did not exit with 0 (status 0x%x)\n", argv[0], (unsigned)status);
+    fprintf(stderr, "bench_timer: %s did not exit with 0 (status 0x%x)\n", argv[0],
+            (unsigned)status);
     return -1;
   }
   run->wall_ns = end - start;
