@@ -62,30 +62,29 @@ void WaitUntilReady(int handle, short events) {
   }
 }
 
-ReadResult SystemRead(int handle, std::uint8_t* buffer, std::size_t size) {
+// One read or write: retried after a signal, and waiting while a non-blocking descriptor is
+// not ready, as a blocking one would. Returns the byte count, or -1 with errno set.
+template <typename Transfer>
+ssize_t TransferOnce(int handle, short readiness, Transfer transfer) {
   for (;;) {
-    const ssize_t got = ::read(handle, buffer, size);
-    if (got >= 0) return {static_cast<std::size_t>(got), 0};
+    const ssize_t count = transfer();
+    if (count >= 0) return count;
     if (errno == EINTR) continue;
-    if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      WaitUntilReady(handle, POLLIN);
-      continue;
-    }
-    return {0, SystemCodeForErrno(errno)};
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return count;
+    WaitUntilReady(handle, readiness);
   }
 }
 
+ReadResult SystemRead(int handle, std::uint8_t* buffer, std::size_t size) {
+  const ssize_t got = TransferOnce(handle, POLLIN, [&] { return ::read(handle, buffer, size); });
+  if (got < 0) return {0, SystemCodeForErrno(errno)};
+  return {static_cast<std::size_t>(got), 0};
+}
+
 WriteResult SystemWrite(int handle, const std::uint8_t* data, std::size_t size) {
-  for (;;) {
-    const ssize_t put = ::write(handle, data, size);
-    if (put >= 0) return {static_cast<std::size_t>(put), 0};
-    if (errno == EINTR) continue;
-    if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      WaitUntilReady(handle, POLLOUT);
-      continue;
-    }
-    return {0, SystemCodeForErrno(errno)};
-  }
+  const ssize_t put = TransferOnce(handle, POLLOUT, [&] { return ::write(handle, data, size); });
+  if (put < 0) return {0, SystemCodeForErrno(errno)};
+  return {static_cast<std::size_t>(put), 0};
 }
 
 void SystemCloseHandle(int handle) { ::close(handle); }

@@ -166,44 +166,30 @@ std::string ProgramName(const ::testing::TestParamInfo<GreetProgram>& info) {
   return info.param.name;
 }
 
-// The reader of standard output goes away after the prompt. The echo line of a short greeting
-// stays in the buffer of a pipe until the end of the program; the write-out at the normal end
-// is checked, so its failure is reported at the frame's final check instead of being lost
-// with exit code 0.
-TEST_P(GreetProgramFailure, ReaderGoneAfterPromptReportsTheFinalWriteOut) {
+// The reader of standard output goes away after the prompt. A short echo line stays in the
+// buffer of a pipe until the end of the program, where the frame's check of the final
+// write-out reports its failure instead of losing the line with exit code 0. A greeting longer
+// than the buffer makes the echo statement's own write-out fail; its CR LF stays buffered, and
+// the report's own write-out of it fails again, so that failure is reported in its place. Both
+// end at a check of the frame.
+TEST_P(GreetProgramFailure, ReaderGoneAfterPromptReportsAtTheFramesCheck) {
   const GreetProgram& program = GetParam();
   E2E_REQUIRE_PROGRAM(path, program.name);
-  Session session(path, ProcessSetup::WithInput(InputSetup::Interactive()));
-  ASSERT_TRUE(session.WaitForOutput(kGreetPrompt)) << session.Describe();
-  session.CloseOutputReader();
-  session.Send("Ahoj\r\n\r\n");
-  session.CloseInput();
-  const ProcessResult run = session.Finish();
-  EXPECT_TRUE(run.ExitedWith(1)) << run.Describe();
-  EXPECT_EQ(run.out, kGreetPrompt);
-  EXPECT_TRUE(IsFailureReport(run.err, "EInOutError", program.name, "I/O error 232."));
-  SKIP_WITHOUT_ADDR2LINE();
-  EXPECT_TRUE(AddressNames(program, path, run.err, kFrameCheck));
-}
-
-// With a greeting longer than the buffer, the echo statement fills the buffer and its
-// write-out fails with EPIPE. Its CR LF stays in the buffer, and the report's own write-out of
-// it fails again: that failure is reported in place of the echo statement's, at the report's
-// check.
-TEST_P(GreetProgramFailure, ReaderGoneDuringEchoFailsTheReportsOwnWriteOut) {
-  const GreetProgram& program = GetParam();
-  E2E_REQUIRE_PROGRAM(path, program.name);
-  Session session(path, ProcessSetup::WithInput(InputSetup::Interactive()));
-  ASSERT_TRUE(session.WaitForOutput(kGreetPrompt)) << session.Describe();
-  session.CloseOutputReader();
-  session.Send(std::string(200, 'g') + "\r\n\r\n");
-  session.CloseInput();
-  const ProcessResult run = session.Finish();
-  EXPECT_TRUE(run.ExitedWith(1)) << run.Describe();
-  EXPECT_EQ(run.out, kGreetPrompt);
-  EXPECT_TRUE(IsFailureReport(run.err, "EInOutError", program.name, "I/O error 232."));
-  SKIP_WITHOUT_ADDR2LINE();
-  EXPECT_TRUE(AddressNames(program, path, run.err, kFrameCheck));
+  for (const std::string& greeting : {std::string("Ahoj"), std::string(200, 'g')}) {
+    SCOPED_TRACE(greeting.size());
+    Session session(path, ProcessSetup::WithInput(InputSetup::Interactive()));
+    ASSERT_TRUE(session.WaitForOutput(kGreetPrompt)) << session.Describe();
+    session.CloseOutputReader();
+    session.Send(greeting + "\r\n\r\n");
+    session.CloseInput();
+    const ProcessResult run = session.Finish();
+    EXPECT_TRUE(run.ExitedWith(1)) << run.Describe();
+    EXPECT_EQ(run.out, kGreetPrompt);
+    EXPECT_TRUE(IsFailureReport(run.err, "EInOutError", program.name, "I/O error 232."));
+    if (Addr2linePath()) {
+      EXPECT_TRUE(AddressNames(program, path, run.err, kFrameCheck));
+    }
+  }
 }
 
 // Standard output on a terminal that is hung up after the prompt: the echo line, written out
