@@ -7,8 +7,6 @@
 
 include(GNUInstallDirs)
 
-set(CONSOLE_PROGRAMS spherevar sphereret meancalc greetecho greetrelay)
-
 # --- Manual pages -----------------------------------------------------------------------------
 
 find_program(CONSOLE_GZIP gzip)

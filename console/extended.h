@@ -1,37 +1,89 @@
-// Arithmetic in the x87 extended format (64-bit significand), and the checked operations that
-// raise EOverflow, EInvalidOp or EZeroDivide exactly where a result cannot be delivered.
-// Underflow, denormal operands and inexact results never raise.
+// The extended format: a 64-bit significand with an explicit integer bit and a 15-bit exponent,
+// every operation rounded to nearest, ties to even. `Extended` is the one name of the type.
+// Where the compiler's long double is this format (x86 with GCC or Clang, whose long double is
+// the x87's) it is that type, unless the build selects the software type; elsewhere the
+// software type is the only choice. Everything that computes in the extended format is written
+// with `Extended` and the functions below, so either type serves every caller unchanged.
 #pragma once
 
+#include <bit>
 #include <cfloat>
+#include <cstdint>
+#include <cstring>
 
-#include "console/call_site.h"
+#if !defined(CONSOLE_SOFT_EXTENDED)
+#if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
+#define CONSOLE_SOFT_EXTENDED 0
+#else
+#define CONSOLE_SOFT_EXTENDED 1
+#endif
+#endif
 
-static_assert(LDBL_MANT_DIG == 64, "long double must be the x87 80-bit extended format");
+#if CONSOLE_SOFT_EXTENDED
+#include "console/soft_extended.h"
+#endif
 
 namespace console {
 
+#if CONSOLE_SOFT_EXTENDED
+
+using Extended = SoftExtended;
+
+// The value with the given sign-and-exponent field (sign bit 15, biased exponent below it) and
+// significand (integer bit 63).
+constexpr Extended ExtendedFromBits(std::uint16_t signAndExponent, std::uint64_t significand) {
+  return SoftExtended::FromBits(signAndExponent, significand);
+}
+constexpr std::uint64_t SignificandOf(Extended x) { return x.Significand(); }
+constexpr std::uint16_t SignAndExponentOf(Extended x) { return x.SignAndExponent(); }
+
+#else
+
+static_assert(LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384,
+              "long double must be the x87 extended format; build with the software type");
 using Extended = long double;
 
-// Clears the floating-point unit and loads the precision (64-bit significand) and rounding
-// (to nearest, ties to even) of the start-up control word. The exception masks stay set: a
-// fault is found by the checked operations below, never by a trap.
-void LoadStartupFloatingPoint();
-
 namespace detail {
-double StoreDoubleChecked(Extended value);
-Extended ProductChecked(Extended a, Extended b);
-Extended QuotientChecked(Extended a, Extended b);
-Extended SumChecked(Extended a, Extended b);
+// long double as it lies in memory: significand, then sign and exponent, then padding.
+struct ExtendedLayout {
+  std::uint64_t significand;
+  std::uint16_t signAndExponent;
+  std::uint16_t padding[(sizeof(long double) - 10) / 2];
+};
+static_assert(sizeof(ExtendedLayout) == sizeof(long double));
 }  // namespace detail
 
-}  // namespace console
+constexpr Extended ExtendedFromBits(std::uint16_t signAndExponent, std::uint64_t significand) {
+  return std::bit_cast<Extended>(detail::ExtendedLayout{significand, signAndExponent, {}});
+}
+inline std::uint64_t SignificandOf(Extended x) {
+  std::uint64_t significand;
+  std::memcpy(&significand, &x, sizeof significand);
+  return significand;
+}
+inline std::uint16_t SignAndExponentOf(Extended x) {
+  std::uint16_t signAndExponent;
+  std::memcpy(&signAndExponent, reinterpret_cast<const unsigned char*>(&x) + 8,
+              sizeof signAndExponent);
+  return signAndExponent;
+}
+inline bool IsNan(Extended x) { return __builtin_isnan(x); }
+inline bool IsInf(Extended x) { return __builtin_isinf(x); }
+inline bool IsFinite(Extended x) { return __builtin_isfinite(x); }
+inline bool SignBit(Extended x) { return __builtin_signbit(x); }
+inline Extended Magnitude(Extended x) { return __builtin_fabsl(x); }
 
-// Rounds an extended value to double as a store into a double variable does; a finite value
-// beyond the double range raises EOverflow.
-#define StoreDouble(value) CONSOLE_CHECKED_VALUE(::console::detail::StoreDoubleChecked(value))
-// a × b, a ÷ b and a + b rounded to extended, raising on overflow, invalid operation and
-// division by zero.
-#define ExtendedProduct(a, b) CONSOLE_CHECKED_VALUE(::console::detail::ProductChecked((a), (b)))
-#define ExtendedQuotient(a, b) CONSOLE_CHECKED_VALUE(::console::detail::QuotientChecked((a), (b)))
-#define ExtendedSum(a, b) CONSOLE_CHECKED_VALUE(::console::detail::SumChecked((a), (b)))
+#endif
+
+inline constexpr int kExtendedExponentBias = 16383;
+inline constexpr std::uint16_t kExtendedExponentMask = 0x7FFF;
+inline constexpr std::uint64_t kExtendedIntegerBit = std::uint64_t{1} << 63;
+
+inline constexpr Extended kExtendedInfinity = ExtendedFromBits(0x7FFF, kExtendedIntegerBit);
+
+// The unbiased binary exponent e of a normal value, with 2^e <= |x| < 2^(e+1).
+inline int BinaryExponentOf(Extended x) {
+  return (SignAndExponentOf(x) & kExtendedExponentMask) - kExtendedExponentBias;
+}
+
+}  // namespace console

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "console/codes.h"
+
 namespace console {
 
 namespace {
@@ -13,54 +15,36 @@ void CopyMessage(char* out, const char* text) {
   out[length] = '\0';
 }
 
-}  // namespace
+struct MessageText {
+  char text[kMessageCapacity];
+};
 
-Exception::Exception(const char* message, const void* raiseAddress)
-    : message_{}, raiseAddress_(raiseAddress) {
-  CopyMessage(message_, message);
-}
-
-EInOutError::EInOutError(std::int32_t errorCode, const void* raiseAddress)
-    : Exception(IoErrorMessage(errorCode).text, raiseAddress), errorCode_(errorCode) {}
-
-EOutOfMemory::EOutOfMemory() : Exception("Out of memory", nullptr) {}
-
-EFloatingPointFault::EFloatingPointFault(const char* message, const FaultRecord& record)
-    : Exception(message, record.address), record_(record) {}
-
-EInvalidOp::EInvalidOp(const FaultRecord& record)
-    : EFloatingPointFault("Invalid floating point operation", record) {}
-
-EZeroDivide::EZeroDivide(const FaultRecord& record)
-    : EFloatingPointFault("Floating point division by zero", record) {}
-
-EOverflow::EOverflow(const FaultRecord& record)
-    : EFloatingPointFault("Floating point overflow", record) {}
-
+// The message of an I/O error code: the run-time library's text for its own codes and a few
+// system codes, "I/O error %d" for every other.
 MessageText IoErrorMessage(std::int32_t code) {
   MessageText message{};
   char* out = message.text;
   const char* text = nullptr;
   switch (code) {
-    case 2:
+    case kFileNotFound:
       text = "File not found";
       break;
-    case 3:
+    case kInvalidFilename:
       text = "Invalid filename";
       break;
-    case 4:
+    case kTooManyOpenFiles:
       text = "Too many open files";
       break;
-    case 5:
+    case kFileAccessDenied:
       text = "File access denied";
       break;
-    case 100:
+    case kReadBeyondEndOfFile:
       text = "Read beyond end of file";
       break;
-    case 101:
+    case kDiskFull:
       text = "Disk full";
       break;
-    case 106:
+    case kInvalidNumericInput:
       text = "Invalid numeric input";
       break;
     default:
@@ -87,5 +71,29 @@ MessageText IoErrorMessage(std::int32_t code) {
   out[length] = '\0';
   return message;
 }
+
+}  // namespace
+
+Exception::Exception(const char* message, const void* raiseAddress)
+    : message_{}, raiseAddress_(raiseAddress) {
+  CopyMessage(message_, message);
+}
+
+EInOutError::EInOutError(std::int32_t errorCode, const void* raiseAddress)
+    : Exception(IoErrorMessage(errorCode).text, raiseAddress), errorCode_(errorCode) {}
+
+EOutOfMemory::EOutOfMemory() : Exception("Out of memory", nullptr) {}
+
+EFloatingPointFault::EFloatingPointFault(const char* message, const FaultRecord& record)
+    : Exception(message, record.address), record_(record) {}
+
+EInvalidOp::EInvalidOp(const FaultRecord& record)
+    : EFloatingPointFault("Invalid floating point operation", record) {}
+
+EZeroDivide::EZeroDivide(const FaultRecord& record)
+    : EFloatingPointFault("Floating point division by zero", record) {}
+
+EOverflow::EOverflow(const FaultRecord& record)
+    : EFloatingPointFault("Floating point overflow", record) {}
 
 }  // namespace console

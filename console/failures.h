@@ -2,19 +2,11 @@
 // failure report prints; failures are thrown as C++ exceptions and caught only by the frame.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
+#include "console/sizes.h"
+
 namespace console {
-
-inline constexpr std::size_t kMessageCapacity = 64;
-
-// The fault codes of the floating-point unit's faults, as the system reports them.
-inline constexpr std::uint32_t kFaultFloatInexactResult = 0xC000008F;
-inline constexpr std::uint32_t kFaultFloatDivideByZero = 0xC000008E;
-inline constexpr std::uint32_t kFaultFloatInvalidOperation = 0xC0000090;
-inline constexpr std::uint32_t kFaultFloatOverflow = 0xC0000091;
-inline constexpr std::uint32_t kFaultFloatStackCheck = 0xC0000092;
 
 // What the system records about a fault of the processor.
 struct FaultRecord {
@@ -84,12 +76,5 @@ class EOverflow : public EFloatingPointFault {
   explicit EOverflow(const FaultRecord& record);
   const char* ClassName() const override { return "EOverflow"; }
 };
-
-struct MessageText {
-  char text[kMessageCapacity];
-};
-
-// The message of an I/O error code.
-MessageText IoErrorMessage(std::int32_t code);
 
 }  // namespace console

@@ -1,20 +1,16 @@
 #include "console/frame.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
-#include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <new>
 #include <optional>
 
-#include "console/call_site.h"
+#include "console/codes.h"
 #include "console/extended.h"
-#include "console/input.h"
+#include "console/fault.h"
 #include "console/os_layer.h"
 #include "console/output.h"
+#include "console/report.h"
 #include "console/stream.h"
 
 namespace console {
@@ -22,48 +18,11 @@ namespace console {
 namespace {
 
 std::int32_t gExitCode = kExitNormal;
+// Set by RuntimeErrorExit: the line is due in the end sequence while the address is not null.
+std::int32_t gRuntimeErrorNumber = 0;
 const void* gRuntimeErrorAddress = nullptr;
 bool gFailureSupport = false;
 std::optional<EOutOfMemory> gOutOfMemory;
-
-// Where no module is known for an address, it is printed as an offset from this base.
-constexpr std::uintptr_t kAssumedImageOffset = 0x1000;
-
-const char* FileNameAlone(const char* path) {
-  const char* slash = std::strrchr(path, '/');
-  return slash != nullptr ? slash + 1 : path;
-}
-
-// The file name of the running program, read once into a fixed area.
-const char* ProgramFileName() {
-  static char path[4096];
-  if (path[0] == '\0') {
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length > 0) {
-      path[length] = '\0';
-    } else {
-      std::strncpy(path, program_invocation_name, sizeof path - 1);
-    }
-  }
-  return FileNameAlone(path);
-}
-
-// Appends text to the report, up to its limit.
-struct ReportText {
-  char (&out)[kReportTextLimit + 1];
-  std::size_t length = 0;
-
-  void Put(const char* text) {
-    while (*text != '\0' && length < kReportTextLimit) out[length++] = *text++;
-  }
-  void PutHex8(std::uintptr_t value) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    for (int shift = 28; shift >= 0; shift -= 4) {
-      const char digit[2] = {kDigits[(value >> shift) & 0xF], '\0'};
-      Put(digit);
-    }
-  }
-};
 
 void WriteToStandardError(const char* text, std::size_t length) {
   // A failed write of the report is ignored: there is nowhere left to report it.
@@ -96,78 +55,39 @@ void WriteRuntimeErrorLine(std::int32_t number, const void* address) {
   }
 }
 
+void RaiseFaultFailure(std::uint32_t faultCode, const void* address) {
+  FailureForFault(FaultRecord{faultCode, address});
+}
+
 }  // namespace
 
-CodeLocation LocateAddress(const void* address) {
-  Dl_info module{};
-  if (address != nullptr && dladdr(address, &module) != 0 && module.dli_fbase != nullptr) {
-    Dl_info self{};
-    const bool inProgram = dladdr(reinterpret_cast<const void*>(&LocateAddress), &self) != 0 &&
-                           self.dli_fbase == module.dli_fbase;
-    const char* name = inProgram || module.dli_fname == nullptr ? ProgramFileName()
-                                                                : FileNameAlone(module.dli_fname);
-    return {name, reinterpret_cast<std::uintptr_t>(address) -
-                      reinterpret_cast<std::uintptr_t>(module.dli_fbase)};
-  }
-  const auto raw = reinterpret_cast<std::uintptr_t>(address);
-  return {ProgramFileName(), raw == 0 ? 0 : raw - kAssumedImageOffset};
-}
-
-std::size_t FormatReport(char (&out)[kReportTextLimit + 1], const char* className,
-                         const char* moduleName, std::uintptr_t printedAddress,
-                         const char* message) {
-  ReportText text{out};
-  const std::size_t messageLength = std::strlen(message);
-  const bool needsEndMark = messageLength > 0 && message[messageLength - 1] != '.';
-  text.Put("Exception ");
-  text.Put(className);
-  text.Put(" in module ");
-  text.Put(moduleName);
-  text.Put(" at ");
-  text.PutHex8(printedAddress);
-  text.Put(".\r\n");
-  text.Put(message);
-  text.Put(needsEndMark ? "." : "");
-  text.Put("\r\n");
-  out[text.length] = '\0';
-  return text.length;
-}
-
-void FormatRuntimeErrorLine(char (&out)[kRuntimeErrorLineLength], std::int32_t number,
-                            std::uintptr_t printedAddress) {
-  static constexpr char kTemplate[] = "Runtime error     at 00000000";
-  static_assert(sizeof kTemplate - 1 == kRuntimeErrorLineLength);
-  std::memcpy(out, kTemplate, kRuntimeErrorLineLength);
-  // The number ends in the 17th character, the address in the last.
-  std::uint32_t value = static_cast<std::uint32_t>(number);
-  std::size_t position = 17;
-  do {
-    out[--position] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0 && position > 0);
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::uintptr_t address = printedAddress & 0xFFFFFFFFu;
-  for (std::size_t position = kRuntimeErrorLineLength - 1; address != 0; --position) {
-    out[position] = kDigits[address & 0xF];
-    address >>= 4;
-  }
+void LoadStartupFloatingPoint() {
+#if defined(__x86_64__) || defined(__i386__)
+  // Precision and rounding control from the start-up word; all six exception masks set.
+  constexpr std::uint16_t kExceptionMasks = 0x003F;
+  const std::uint16_t controlWord =
+      static_cast<std::uint16_t>(kStartupControlWord | kExceptionMasks);
+  __asm__ volatile("fninit\n\tfldcw %0" : : "m"(controlWord));
+#endif
+  // Elsewhere the extended format is computed in software, always with these settings.
 }
 
 void StartProgram() {
   LoadStartupFloatingPoint();
   ResetStreams();
-  // A write to a pipe whose reader has gone must fail with a code, not end the process.
-  std::signal(SIGPIPE, SIG_IGN);
+  Os().prepareProcess();
   gExitCode = kExitNormal;
+  gRuntimeErrorNumber = 0;
   gRuntimeErrorAddress = nullptr;
   gOutOfMemory.emplace();
+  SetFaultRaiser(RaiseFaultFailure);
   gFailureSupport = true;
 }
 
 void EndProgram(std::int32_t exitCode) {
   gExitCode = exitCode;
   if (gRuntimeErrorAddress != nullptr) {
-    WriteRuntimeErrorLine(gExitCode, gRuntimeErrorAddress);
+    WriteRuntimeErrorLine(gRuntimeErrorNumber, gRuntimeErrorAddress);
     gRuntimeErrorAddress = nullptr;
   }
   gFailureSupport = false;
@@ -190,6 +110,7 @@ void ReportFailure(const Exception& failure) {
 }
 
 void RuntimeErrorExit(std::int32_t number, const void* address) {
+  gRuntimeErrorNumber = number;
   gRuntimeErrorAddress = address;
   EndProgram(number);
 }
@@ -202,7 +123,7 @@ void FailureForFault(const FaultRecord& record) {
     case kFaultFloatOverflow:
       if (!gFailureSupport) RuntimeErrorExit(kRuntimeErrorOverflow, record.address);
       throw EOverflow(record);
-    default:
+    default:  // the invalid operation, and the unit's other invalid-operation codes
       if (!gFailureSupport) RuntimeErrorExit(kRuntimeErrorInvalidOp, record.address);
       throw EInvalidOp(record);
   }
@@ -216,6 +137,17 @@ void RaiseIoError(std::int32_t code, const void* address) {
 bool FailureSupportInPlace() { return gFailureSupport; }
 
 EOutOfMemory& OutOfMemoryFailure() { return *gOutOfMemory; }
+
+namespace detail {
+
+__attribute__((noinline)) void CheckIoHere() {
+  if (PendingIoError == 0) return;
+  const std::int32_t code = PendingIoError;
+  PendingIoError = 0;
+  RaiseIoError(code, CONSOLE_RETURN_ADDRESS());
+}
+
+}  // namespace detail
 
 void RunProgram(void (*mainBlock)()) {
   StartProgram();
@@ -237,33 +169,3 @@ void RunProgram(void (*mainBlock)()) {
 }
 
 }  // namespace console
-
-// The memory manager's check: an allocation that cannot be met raises the EOutOfMemory failure
-// made at start-up, with the address the allocation returns to. Sanitizer builds keep their
-// own allocator.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define CONSOLE_OWN_ALLOCATOR 0
-#endif
-#endif
-#if !defined(CONSOLE_OWN_ALLOCATOR) && defined(__SANITIZE_ADDRESS__)
-#define CONSOLE_OWN_ALLOCATOR 0
-#endif
-#ifndef CONSOLE_OWN_ALLOCATOR
-#define CONSOLE_OWN_ALLOCATOR 1
-#endif
-
-#if CONSOLE_OWN_ALLOCATOR
-void* operator new(std::size_t size) {
-  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-  const void* address = CONSOLE_RETURN_ADDRESS();
-  if (!console::FailureSupportInPlace()) {
-    console::RuntimeErrorExit(console::kRuntimeErrorOutOfMemory, address);
-  }
-  console::OutOfMemoryFailure().SetRaiseAddress(address);
-  throw std::bad_alloc();
-}
-
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-#endif

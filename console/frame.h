@@ -1,14 +1,17 @@
-// The program frame: start-up, the top-level catcher, the failure report, the run-time error
-// line and the end sequence.
+// The program frame: start-up, the I/O check that closes every statement, the top-level
+// catcher, the failure report, the run-time error line and the end sequence.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
+#include "console/call_site.h"
 #include "console/failures.h"
-#include "console/limits.h"
 
 namespace console {
+
+// Runs a main block inside the frame: StartProgram, the block, the normal end; every failure
+// that leaves the block ends the program with its report. Does not return.
+[[noreturn]] void RunProgram(void (*mainBlock)());
 
 // Floating-point set-up, closed streams, the EOutOfMemory object and the failure routing.
 void StartProgram();
@@ -24,27 +27,20 @@ void StartProgram();
 // Raises the I/O failure for a code that CheckIo found pending.
 [[noreturn]] void RaiseIoError(std::int32_t code, const void* address);
 
+// Clears the floating-point unit and loads the precision (64-bit significand) and rounding
+// (to nearest, ties to even) of the start-up control word. The exception masks stay set: a
+// fault is found by the checked operations, never by a trap.
+void LoadStartupFloatingPoint();
+
 bool FailureSupportInPlace();
 // The one EOutOfMemory object, made by StartProgram.
 EOutOfMemory& OutOfMemoryFailure();
 
-// Runs a main block inside the frame; does not return.
-[[noreturn]] void RunProgram(void (*mainBlock)());
-
-// Where an address lies: the file name of its module and the address printed for it.
-struct CodeLocation {
-  const char* moduleName;  // a file name without its directories
-  std::uintptr_t printedAddress;
-};
-CodeLocation LocateAddress(const void* address);
-
-// Report text: "Exception %s in module %s at %p.\r\n%s%s\r\n", cut to kReportTextLimit
-// characters. Returns the length written into `out`.
-std::size_t FormatReport(char (&out)[kReportTextLimit + 1], const char* className,
-                         const char* moduleName, std::uintptr_t printedAddress,
-                         const char* message);
-// The 29 characters of "Runtime error nnn at hhhhhhhh".
-void FormatRuntimeErrorLine(char (&out)[kRuntimeErrorLineLength], std::int32_t number,
-                            std::uintptr_t printedAddress);
+namespace detail {
+void CheckIoHere();
+}  // namespace detail
 
 }  // namespace console
+
+// Closes a statement: raises EInOutError when one of its operations left a code pending.
+#define CheckIo() CONSOLE_CHECKED_CALL(::console::detail::CheckIoHere())

@@ -22,13 +22,17 @@ def round_to_extended(value):
     return m, shift
 
 
+EXPONENT_BIAS = 16383
+
+
 def literal(k):
+    """The entry as the sign-and-exponent field and the significand of the extended format."""
     m, s = round_to_extended(10**k)
-    return f"0x{m:016X}p{s:+d}L"
+    return f"ExtendedFromBits(0x{s + SIGNIFICAND_BITS - 1 + EXPONENT_BIAS:04X}, 0x{m:016X})"
 
 
 def group(name, ks):
-    lines = [f"inline constexpr long double {name}[] = {{"]
+    lines = [f"inline constexpr Extended {name}[] = {{"]
     lines += [f"    {literal(k)},  // 10^{k}" for k in ks]
     lines.append("};")
     return "\n".join(lines)

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "console/frame.h"
 #include "console/os_layer.h"
 #include "console/stream.h"
 
@@ -17,7 +16,7 @@ constexpr std::uint8_t kEndOfInputMark = 0x1A;
 // Makes sure an unread byte is in the buffer; false at the end of input.
 bool FillBuffer(StandardStream& stream) {
   if (stream.position < stream.end) return true;
-  if (stream.endOfInput) return false;
+  if (stream.streamEnded) return false;
   const ReadResult result = Os().read(stream.handle, stream.buffer, kStreamBufferSize);
   if (result.error != 0) {
     PendingIoError = result.error;
@@ -26,7 +25,7 @@ bool FillBuffer(StandardStream& stream) {
   stream.position = 0;
   stream.end = result.count;
   if (result.count == 0) {
-    stream.endOfInput = true;
+    stream.streamEnded = true;
     return false;
   }
   return true;
@@ -45,7 +44,7 @@ StandardStream* ReadyInput() {
 int PeekByte() {
   if (StandardInput().carriageReturnHeld) return kCarriageReturn;
   const StandardStream* stream = ReadyInput();
-  return stream == nullptr ? kEndOfInput : stream->buffer[stream->position];
+  return stream == nullptr ? kNoByte : stream->buffer[stream->position];
 }
 
 void TakeByte() {
@@ -57,13 +56,13 @@ void TakeByte() {
   }
 }
 
-bool InputEnded() {
+bool InputEndedForGood() {
   const StandardStream& stream = StandardInput();
   if (stream.state != StandardStream::State::OpenForInput || stream.carriageReturnHeld) {
     return false;
   }
   if (stream.position < stream.end) return stream.buffer[stream.position] == kEndOfInputMark;
-  return stream.endOfInput;
+  return stream.streamEnded;
 }
 
 std::string ReadText() {
@@ -107,7 +106,7 @@ std::string ReadText() {
         stream->carriageReturnHeld = true;
         break;
       }
-      if (next == kEndOfInput) break;  // the end of input, or a failed read, ends the text
+      if (next == kNoByte) break;  // the end of input, or a failed read, ends the text
     }
   }
   text.append(chunk, chunkFill);
@@ -135,16 +134,5 @@ void SkipLine() {
     stream->position = stream->end;
   }
 }
-
-namespace detail {
-
-__attribute__((noinline)) void CheckIoHere() {
-  if (PendingIoError == 0) return;
-  const std::int32_t code = PendingIoError;
-  PendingIoError = 0;
-  RaiseIoError(code, CONSOLE_RETURN_ADDRESS());
-}
-
-}  // namespace detail
 
 }  // namespace console

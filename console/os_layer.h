@@ -1,7 +1,8 @@
-// The narrow layer between the console dialogue and the operating system. Every system call
-// the streams and the frame make goes through the table of calls below, so that a test can
-// put a fake underneath and produce what a real pipe cannot: failed reads and writes, short
-// writes, a standard stream that cannot be opened.
+// The narrow layer between the console dialogue and the operating system. Every system call of
+// the streams, the frame and the failure report goes through the table of calls below, so that
+// a test can put a fake underneath and produce what a real stream cannot (failed reads and
+// writes, short writes, a standard stream that cannot be opened), and so that another system
+// adds a file that fills the table and changes no caller.
 #pragma once
 
 #include <cstddef>
@@ -9,14 +10,16 @@
 
 namespace console {
 
-// Descriptors of the three standard streams.
-inline constexpr int kStdInputHandle = 0;
-inline constexpr int kStdOutputHandle = 1;
-inline constexpr int kStdErrorHandle = 2;
+// The three standard streams, by the system's own names for them.
+enum StandardHandle : int {
+  kStdInputHandle = 0,
+  kStdOutputHandle = 1,
+  kStdErrorHandle = 2,
+};
 
 enum class DeviceType {
   Unknown,    // the type cannot be determined: the handle is unusable
-  Character,  // a terminal, or another character device such as /dev/null
+  Character,  // a console, or another character device such as the null device
   Other,      // a regular file, a pipe, a socket
 };
 
@@ -30,29 +33,39 @@ struct WriteResult {
   std::int32_t error = 0;  // the system error code of a failed write, 0 on success
 };
 
-struct OsLayer {
-  // True when the standard handle is open.
-  bool (*handleValid)(int handle);
-  DeviceType (*fileType)(int handle);
-  // One read of at most `size` bytes; waits until the stream delivers.
-  ReadResult (*read)(int handle, std::uint8_t* buffer, std::size_t size);
-  // One write of at most `size` bytes.
-  WriteResult (*write)(int handle, const std::uint8_t* data, std::size_t size);
-  void (*closeHandle)(int handle);
-  void (*exitProcess)(int exitCode);  // does not return
+// The module (program file or shared library) that holds a code address.
+struct CodeModule {
+  bool found = false;
+  const char* fileName = nullptr;  // the file name alone, without its folders
+  std::uintptr_t base = 0;         // the address the module is loaded at
 };
 
-// The calls in use; the real system's unless a test has installed others.
+struct OsLayer {
+  // Gets the process ready for the dialogue: writes to a stream that can no longer take them
+  // (a pipe whose reader has gone, a file at its size limit) fail with a code instead of ending
+  // the process.
+  void (*prepareProcess)();
+  // True when the standard handle is open.
+  bool (*handleValid)(StandardHandle handle);
+  DeviceType (*fileType)(StandardHandle handle);
+  // One read of at most `size` bytes; waits until the stream delivers.
+  ReadResult (*read)(StandardHandle handle, std::uint8_t* buffer, std::size_t size);
+  // One write of at most `size` bytes.
+  WriteResult (*write)(StandardHandle handle, const std::uint8_t* data, std::size_t size);
+  void (*closeHandle)(StandardHandle handle);
+  void (*exitProcess)(int exitCode);  // does not return
+  // The module that holds `address`, if the system knows one.
+  CodeModule (*moduleOf)(const void* address);
+  // The file name alone of the running program.
+  const char* (*programFileName)();
+};
+
+// The calls in use: the system's (from the platform's file) unless a test has installed others.
 const OsLayer& Os();
 // Installs `layer` and returns the one that was in use.
 OsLayer InstallOsLayer(const OsLayer& layer);
-// The calls of the real system.
-const OsLayer& SystemOsLayer();
 
 // Writes all `size` bytes, going on after short counts; returns 0 or the code of the failure.
-std::int32_t WriteAll(int handle, const std::uint8_t* data, std::size_t size);
-
-// The system error code, in the number space of the I/O error codes, for an errno value.
-std::int32_t SystemCodeForErrno(int error);
+std::int32_t WriteAll(StandardHandle handle, const std::uint8_t* data, std::size_t size);
 
 }  // namespace console

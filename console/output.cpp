@@ -1,5 +1,6 @@
 #include "console/output.h"
 
+#include "console/field_text.h"
 #include "console/stream.h"
 
 namespace console {
@@ -23,6 +24,11 @@ void EndLine() {
   static constexpr char kLineEnd[2] = {'\r', '\n'};
   PutBytes(kLineEnd, sizeof kLineEnd);
   if (OutputOpen() && StandardOutput().console) EndWrite();
+}
+
+void WriteFixed(double x, std::int32_t width, std::int32_t decimals) {
+  const FieldText field = FormatRealField(x, width, decimals);
+  PutField(field.text, field.length, width);
 }
 
 void CloseStreams() {

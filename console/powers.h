@@ -3,17 +3,24 @@
 // (r = 1 to 9). P(0) to P(27) are exact.
 #pragma once
 
+#include "console/extended.h"
+
 namespace console {
 
 namespace powers {
 #include "console/powers_table.inc"
 }  // namespace powers
 
+// The table goes in three tiers: P(k) for k below 32, P(32q) for q below 16, P(512r).
+inline constexpr int kPowerStep = 32;
+inline constexpr int kPowerStepsPerTier = 16;
+inline constexpr int kLargePowerStep = kPowerStep * kPowerStepsPerTier;
+
 // P(k) for 0 <= k <= 31.
-inline long double PowerOfTen(int k) { return powers::kPowersOfTen[k]; }
+inline Extended PowerOfTen(int k) { return powers::kPowersOfTen[k]; }
 // P(32q) for 1 <= q <= 15.
-inline long double PowerOfTen32(int q) { return powers::kPowersOfTen32[q]; }
+inline Extended PowerOfTen32(int q) { return powers::kPowersOfTen32[q]; }
 // P(512r) for 1 <= r <= 9.
-inline long double PowerOfTen512(int r) { return powers::kPowersOfTen512[r]; }
+inline Extended PowerOfTen512(int r) { return powers::kPowersOfTen512[r]; }
 
 }  // namespace console

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "console/codes.h"
 #include "console/os_layer.h"
 
 namespace console {
@@ -17,9 +18,9 @@ StandardStream gOutput;
 
 void Close(StandardStream& stream) {
   stream.state = StandardStream::State::Closed;
-  stream.handle = -1;
+  stream.handle = kStdInputHandle;
   stream.console = false;
-  stream.endOfInput = false;
+  stream.streamEnded = false;
   stream.carriageReturnHeld = false;
   stream.fill = 0;
   stream.position = 0;
@@ -60,6 +61,7 @@ StandardStream& StandardOutput() { return gOutput; }
 void ResetStreams() {
   Close(gInput);
   Close(gOutput);
+  PendingIoError = 0;
 }
 
 bool OpenInput() {
@@ -93,6 +95,10 @@ void PutBytes(const void* data, std::size_t size) {
   stream.fill += size;
 }
 
+namespace {
+
+// Puts `count` blanks, in blocks of at most kPaddingBlock; the rest is dropped once a failure
+// is pending after a block.
 void PutBlanks(std::size_t count) {
   static constexpr auto kBlanks = [] {
     std::array<char, kPaddingBlock> blanks{};
@@ -106,6 +112,8 @@ void PutBlanks(std::size_t count) {
     if (PendingIoError != 0) return;
   }
 }
+
+}  // namespace
 
 void PutField(const void* data, std::size_t size, std::int32_t width) {
   if (width > 0 && static_cast<std::size_t>(width) > size) {

@@ -4,7 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "console/limits.h"
+#include "console/os_layer.h"
+#include "console/sizes.h"
 
 namespace console {
 
@@ -12,9 +13,9 @@ struct StandardStream {
   enum class State : std::uint8_t { Closed, OpenForInput, OpenForOutput };
 
   State state = State::Closed;
-  int handle = -1;
+  StandardHandle handle = kStdInputHandle;
   bool console = false;      // output: the stream is a character device
-  bool endOfInput = false;   // input: a read has delivered no bytes; never read again
+  bool streamEnded = false;  // input: a read has delivered no bytes; never read again
   std::size_t fill = 0;      // output: bytes in the buffer not yet written out
   std::size_t position = 0;  // input: the next unread byte
   std::size_t end = 0;       // input: one past the last byte of the block
@@ -24,13 +25,15 @@ struct StandardStream {
   std::uint8_t buffer[kStreamBufferSize];
 };
 
-// The code a failed console operation leaves for the CheckIo of its statement; 0 is none.
+// The code a failed console operation leaves for the CheckIo of its statement; 0 is none. Set
+// by the output operations, the readers and the openings; read and reset only by CheckIo (and
+// by ResetStreams). One per thread, as the streams are used by the one thread of the dialogue.
 extern thread_local std::int32_t PendingIoError;
 
 StandardStream& StandardInput();
 StandardStream& StandardOutput();
 
-// Puts both streams into the closed state with empty buffers.
+// Puts both streams into the closed state with empty buffers, with no code pending.
 void ResetStreams();
 
 // Opens the standard input on its first use; false (with 104 pending) when it cannot be opened.
@@ -42,10 +45,9 @@ void PutBytes(const void* data, std::size_t size);
 // Writes the output buffer out in one write; the buffer is empty afterwards whatever the
 // outcome. Returns 0 or the system's code of the failure. The stream must be open for output.
 std::int32_t WriteOutBuffer();
-// Puts a field: width minus `size` blanks when width is greater, then the `size` bytes.
+// Puts a field: width minus `size` blanks when width is greater, in blocks of at most
+// kPaddingBlock (the rest of them dropped once a failure is pending after a block), then the
+// `size` bytes.
 void PutField(const void* data, std::size_t size, std::int32_t width);
-// Puts `count` blanks, in blocks of at most kPaddingBlock; the rest is dropped once a failure
-// is pending after a block.
-void PutBlanks(std::size_t count);
 
 }  // namespace console

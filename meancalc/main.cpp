@@ -2,12 +2,7 @@
 // numbers one per line and prints their average rounded to a whole number.
 #include <cstdint>
 
-#include "console/extended.h"
-#include "console/frame.h"
-#include "console/input.h"
-#include "console/number_tokens.h"
-#include "console/output.h"
-#include "console/real_field.h"
+#include "console/dialogue.h"
 
 using namespace console;
 
@@ -15,6 +10,9 @@ namespace {
 
 std::int32_t count;
 double average;
+
+// The end-to-end tests find each statement of the main block by its text, to check that a
+// failure report's address names it: keep each statement on one line.
 
 // Reads `n` numbers, one per line, and returns their average. The running sum is added in
 // extended and stored as a double after every addition; the quotient is formed in extended

@@ -5,8 +5,11 @@
 // 0x4001).
 #pragma once
 
+#include "console/extended.h"
+
 namespace sphere {
 
-inline constexpr long double FourThirdsPi = 0x860A91C16B9B2C24p-61L;
+inline constexpr console::Extended FourThirdsPi =
+    console::ExtendedFromBits(0x4001, 0x860A91C16B9B2C24);
 
 }  // namespace sphere

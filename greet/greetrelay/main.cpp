@@ -2,9 +2,7 @@
 // waits for Enter.
 #include <string>
 
-#include "console/frame.h"
-#include "console/input.h"
-#include "console/output.h"
+#include "console/dialogue.h"
 
 using namespace console;
 
@@ -12,6 +10,8 @@ namespace {
 
 std::string greeting;
 
+// The end-to-end tests find each statement of the main block by its text, to check that a
+// failure report's address names it: keep each statement on one line.
 // clang-format off
 // Takes its own copy of the text.
 void ShowGreeting(std::string text) {

@@ -1,11 +1,6 @@
 // spherevar: asks for the radius of a sphere and prints the radius and the volume, computed by
 // SphereVolume, which hands the volume back through a variable parameter.
-#include "console/extended.h"
-#include "console/frame.h"
-#include "console/input.h"
-#include "console/number_tokens.h"
-#include "console/output.h"
-#include "console/real_field.h"
+#include "console/dialogue.h"
 #include "sphere/four_thirds_pi.h"
 
 using namespace console;
@@ -19,6 +14,8 @@ double volume;
 // ((4/3·π × r) × r) × r in extended, stored into the caller's variable.
 void SphereVolume(double r, double& v) { v = StoreDouble(FourThirdsPi * r * r * r); }
 
+// The end-to-end tests find each statement of the main block by its text, to check that a
+// failure report's address names it: keep each statement on one line.
 // clang-format off
 void MainBlock() {
   WriteText("Zadej polomer:"); EndWrite(); CheckIo();

@@ -1,25 +1,13 @@
-#include "console/number_tokens.h"
+#include "console/number_conversion.h"
 
-#include <cmath>
 #include <limits>
 
-#include "console/call_site.h"
-#include "console/failures.h"
-#include "console/frame.h"
-#include "console/input.h"
 #include "console/powers.h"
+#include "console/sizes.h"
 
 namespace console {
 
 namespace {
-
-// Bytes 0x00 to 0x20 are blanks; 0x1A among them is the end of input, which PeekByte reports.
-constexpr int kLastBlankByte = 0x20;
-
-// The power table's three tiers: P(k) for k below 32, P(32q) for q below 16, P(512r).
-constexpr int kPowerStep = 32;
-constexpr int kPowerStepsPerTier = 16;
-constexpr int kLargePowerStep = kPowerStep * kPowerStepsPerTier;
 
 // An exponent is gathered up to this value and held there: every larger one gives the same
 // result, and below it the decimal exponent e is exact.
@@ -43,18 +31,18 @@ class MantissaAccumulator {
         return;
       }
       exact_ = false;
-      large_ = static_cast<long double>(small_);
+      large_ = Extended(small_);
     }
     large_ = large_ * 10;
     large_ = large_ + digit;
   }
-  long double Value() const { return exact_ ? static_cast<long double>(small_) : large_; }
+  Extended Value() const { return exact_ ? Extended(small_) : large_; }
   bool IsZero() const { return exact_ && small_ == 0; }
 
  private:
   bool exact_ = true;
   std::uint64_t small_ = 0;
-  long double large_ = 0;
+  Extended large_ = 0;
 };
 
 // Takes a run of digits at `p`, handing each to `take`; returns where the run ends.
@@ -66,12 +54,12 @@ const char* TakeDigits(const char* p, const char* end, Take take) {
 
 // M × 10^e for 0 < |e| < kDecimalExponentLimit: the factor P(|e| mod 32), then P(32q) with
 // q = (|e| div 32) mod 16, then P(512r) with r = |e| div 512, each product or quotient rounded.
-long double ScaleByPowerOfTen(long double m, int e) {
+Extended MultiplyByPowerOfTen(Extended m, int e) {
   const int magnitude = e < 0 ? -e : e;
   const int k = magnitude % kPowerStep;
   const int q = magnitude / kPowerStep % kPowerStepsPerTier;
   const int r = magnitude / kLargePowerStep;
-  long double v = m;
+  Extended v = m;
   if (e > 0) {
     if (k != 0) v = v * PowerOfTen(k);
     if (q != 0) v = v * PowerOfTen32(q);
@@ -84,7 +72,7 @@ long double ScaleByPowerOfTen(long double m, int e) {
   return v;
 }
 
-RealValue InvalidReal() { return {0.0L, Conversion::Invalid}; }
+RealValue InvalidReal() { return {Extended(0), Conversion::Invalid}; }
 IntegerValue InvalidInteger() { return {0, Conversion::Invalid}; }
 
 int HexDigitValue(char c) {
@@ -125,49 +113,6 @@ IntegerValue DecimalValue(const char* p, const char* end, bool negative) {
   return {static_cast<std::int32_t>(negative ? -magnitude : magnitude), Conversion::Converted};
 }
 
-// Passes over blanks and cuts a token of at most `limit` bytes into `token`, terminated.
-// Returns its length, or 0 when the input ends before a non-blank byte.
-std::size_t CutToken(char* token, std::size_t limit) {
-  int byte = PeekByte();
-  while (byte != kEndOfInput && byte <= kLastBlankByte) {
-    TakeByte();
-    byte = PeekByte();
-  }
-  std::size_t length = 0;
-  while (byte > kLastBlankByte) {  // kEndOfInput is negative and so ends the run too
-    token[length++] = static_cast<char>(byte);
-    TakeByte();
-    // At the limit no further byte is looked at: the rest of the run stays unread.
-    if (length == limit) break;
-    byte = PeekByte();
-  }
-  token[length] = '\0';
-  return length;
-}
-
-bool gEndOfInputBeforeToken = false;
-
-// The reader's result for a converted real token. An overflowing conversion raises EOverflow
-// at the address this call returns to, a point inside the reader.
-__attribute__((noinline)) long double DeliverReal(const RealValue& converted) {
-  switch (converted.outcome) {
-    case Conversion::Converted:
-      return converted.value;
-    case Conversion::Overflow:
-      FailureForFault(FaultRecord{kFaultFloatOverflow, CONSOLE_RETURN_ADDRESS()});
-    case Conversion::Invalid:
-      break;
-  }
-  PendingIoError = kInvalidNumericInput;
-  return 0.0L;
-}
-
-std::int32_t DeliverInteger(const IntegerValue& converted) {
-  if (converted.outcome == Conversion::Converted) return converted.value;
-  PendingIoError = kInvalidNumericInput;
-  return 0;
-}
-
 }  // namespace
 
 RealValue ConvertRealToken(const char* token, std::size_t length) {
@@ -203,15 +148,15 @@ RealValue ConvertRealToken(const char* token, std::size_t length) {
 
   // Without a nonzero digit the value is zero whatever the exponent: no table factor changes
   // it, and a saturated exponent gives zero too rather than infinity.
-  long double v = 0.0L;
+  Extended v = 0;
   if (!mantissa.IsZero()) {
     const std::int64_t e = exponent - fractionDigits;
     if (e >= kDecimalExponentLimit) {
-      v = std::numeric_limits<long double>::infinity();
+      v = kExtendedInfinity;
     } else if (e > -kDecimalExponentLimit) {
-      v = e == 0 ? mantissa.Value() : ScaleByPowerOfTen(mantissa.Value(), static_cast<int>(e));
+      v = e == 0 ? mantissa.Value() : MultiplyByPowerOfTen(mantissa.Value(), static_cast<int>(e));
       // The factors are at least 1, so an infinite product means one of them overflowed.
-      if (std::isinf(v)) return {negative ? -v : v, Conversion::Overflow};
+      if (IsInf(v)) return {negative ? -v : v, Conversion::Overflow};
     }
   }
   return {negative ? -v : v, Conversion::Converted};
@@ -229,24 +174,5 @@ IntegerValue ConvertIntegerToken(const char* token, std::size_t length) {
   }
   return DecimalValue(p, end, negative);
 }
-
-long double ReadReal() {
-  char token[kRealTokenLimit + 1];
-  const std::size_t length = CutToken(token, kRealTokenLimit);
-  // The input has ended for good (not a failed read or opening, which the next reader retries).
-  gEndOfInputBeforeToken = length == 0 && InputEnded();
-  if (length == 0) return 0.0L;
-  return CONSOLE_CHECKED_VALUE(DeliverReal(ConvertRealToken(token, length)));
-}
-
-std::int32_t ReadInteger() {
-  char token[kIntegerTokenLimit + 1];
-  const std::size_t length = CutToken(token, kIntegerTokenLimit);
-  gEndOfInputBeforeToken = length == 0 && InputEnded();
-  if (length == 0) return 0;
-  return DeliverInteger(ConvertIntegerToken(token, length));
-}
-
-bool EndOfInputBeforeToken() { return gEndOfInputBeforeToken; }
 
 }  // namespace console

@@ -1,8 +1,7 @@
-// The fixed sizes, limits and codes of the console dialogue, each named once.
+// The fixed sizes and limits of the console dialogue, each named once.
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 
 namespace console {
 
@@ -28,23 +27,6 @@ inline constexpr int kLargestFixedExponent = 35;  // above it a field is written
 // Failure report.
 inline constexpr std::size_t kReportTextLimit = 1023;
 inline constexpr std::size_t kRuntimeErrorLineLength = 29;
-inline constexpr std::uint16_t kStartupControlWord = 0x1332;
-
-// I/O error codes of the run-time library, in the number space of the system's codes.
-inline constexpr std::int32_t kReadBeyondEndOfFile = 100;
-inline constexpr std::int32_t kInputNotOpen = 104;
-inline constexpr std::int32_t kOutputNotOpen = 105;
-inline constexpr std::int32_t kInvalidNumericInput = 106;
-
-// Run-time error numbers of the run-time error line.
-inline constexpr std::int32_t kRuntimeErrorZeroDivide = 200;
-inline constexpr std::int32_t kRuntimeErrorOutOfMemory = 203;
-inline constexpr std::int32_t kRuntimeErrorOverflow = 205;
-inline constexpr std::int32_t kRuntimeErrorInvalidOp = 207;
-inline constexpr std::int32_t kRuntimeErrorUnhandled = 217;
-
-// Exit codes.
-inline constexpr int kExitNormal = 0;
-inline constexpr int kExitFailureReport = 1;
+inline constexpr std::size_t kMessageCapacity = 64;  // a failure's message text, with its NUL
 
 }  // namespace console

@@ -1,11 +1,9 @@
-#include "console/real_field.h"
+#include "console/field_text.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "console/extended.h"
 #include "console/powers.h"
-#include "console/stream.h"
 
 namespace console {
 
@@ -23,8 +21,6 @@ constexpr int kIntermediateScale = kIntermediateDigits - 1;
 constexpr int kScientificMinDigits = 2;
 constexpr int kScientificOverhead = 8;
 constexpr int kExponentDigits = 4;
-// The table powers go in steps of 32: k = 32q + r.
-constexpr int kPowerStep = 32;
 
 constexpr std::uint64_t kTenTo[kIntermediateDigits + 1] = {
     1ULL,
@@ -48,35 +44,15 @@ constexpr std::uint64_t kTenTo[kIntermediateDigits + 1] = {
     1000000000000000000ULL,
 };
 
-// The significand (explicit integer bit) and unbiased binary exponent of an extended value:
-// x = significand × 2^(exponent − 63). Zero has a zero significand.
-struct ExtendedParts {
-  std::uint64_t significand;
-  int exponent;
-};
-
-ExtendedParts Decompose(Extended x) {
-  constexpr int kExponentBias = 16383;
-  constexpr std::uint16_t kExponentMask = 0x7FFF;
-  unsigned char bytes[sizeof(Extended)];
-  std::memcpy(bytes, &x, sizeof bytes);
-  ExtendedParts parts;
-  std::memcpy(&parts.significand, bytes, sizeof parts.significand);
-  std::uint16_t signAndExponent;
-  std::memcpy(&signAndExponent, bytes + sizeof parts.significand, sizeof signAndExponent);
-  parts.exponent = (signAndExponent & kExponentMask) - kExponentBias;
-  return parts;
-}
-
 // A non-negative extended value below 2^63 rounded to a whole number, ties to even.
 std::uint64_t RoundToWhole(Extended x) {
-  const ExtendedParts parts = Decompose(x);
-  const int shift = 63 - parts.exponent;  // x = significand / 2^shift
-  if (shift <= 0) return parts.significand << -shift;
+  const std::uint64_t significand = SignificandOf(x);
+  const int shift = 63 - BinaryExponentOf(x);  // x = significand / 2^shift
+  if (shift <= 0) return significand << -shift;
   if (shift > 64) return 0;  // below one half
-  const std::uint64_t whole = shift == 64 ? 0 : parts.significand >> shift;
+  const std::uint64_t whole = shift == 64 ? 0 : significand >> shift;
   const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-  const std::uint64_t rest = parts.significand & (half | (half - 1));
+  const std::uint64_t rest = significand & (half | (half - 1));
   const bool up = rest > half || (rest == half && (whole & 1) != 0);
   return whole + (up ? 1 : 0);
 }
@@ -89,7 +65,7 @@ struct Scaled {
 
 // Divides by 10^k (multiplies by 10^−k when k is negative) in at most two rounded steps:
 // k = 32q + r, first P(r), then P(32q) when q > 0.
-Extended ScaleByPowerOfTen(Extended v, int k) {
+Extended DivideByPowerOfTen(Extended v, int k) {
   const int magnitude = k < 0 ? -k : k;
   const int q = magnitude / kPowerStep;
   const int r = magnitude % kPowerStep;
@@ -107,11 +83,11 @@ Extended ScaleByPowerOfTen(Extended v, int k) {
 Scaled ScaleToUnitRange(Extended v) {
   int exponent = 0;
   for (;;) {
-    const int e = Decompose(v).exponent;
+    const int e = BinaryExponentOf(v);
     const int k = (e * kLog10TwoTimes65536) >> kLog10TwoShift;  // floor, also for negative e
     if (k == 0) return {v, exponent};
     exponent += k;
-    v = ScaleByPowerOfTen(v, k);
+    v = DivideByPowerOfTen(v, k);
   }
 }
 
@@ -148,9 +124,9 @@ void WriteDigits(char* out, std::uint64_t value, int count) {
 }
 
 // "+Inf", "-Inf" or "Nan".
-FieldText NonFiniteText(double x) {
+FieldText NonFiniteText(Extended x) {
   FieldText field;
-  const char* text = std::isnan(x) ? "Nan" : (std::signbit(x) ? "-Inf" : "+Inf");
+  const char* text = IsNan(x) ? "Nan" : (SignBit(x) ? "-Inf" : "+Inf");
   field.length = std::strlen(text);
   std::memcpy(field.text, text, field.length);
   return field;
@@ -222,10 +198,12 @@ FieldText FixedText(bool negative, Scaled scaled, int decimals) {
 
 }  // namespace
 
-FieldText FormatFixed(double x, std::int32_t width, std::int32_t decimals) {
-  if (!std::isfinite(x)) return NonFiniteText(x);
-  const bool negative = std::signbit(x);
-  const Extended magnitude = std::fabs(static_cast<Extended>(x));
+FieldText FormatRealField(double x, std::int32_t width, std::int32_t decimals) {
+  // A double converts into the extended format exactly.
+  const Extended exact = x;
+  if (!IsFinite(exact)) return NonFiniteText(exact);
+  const bool negative = SignBit(exact);
+  const Extended magnitude = Magnitude(exact);
 
   // Values below 10 are written unscaled, except in the scientific form that a negative
   // decimals value asks for.
@@ -236,11 +214,6 @@ FieldText FormatFixed(double x, std::int32_t width, std::int32_t decimals) {
     return ScientificText(negative, scaled, width);
   }
   return FixedText(negative, scaled, decimals < kMaxDecimals ? decimals : kMaxDecimals);
-}
-
-void WriteFixed(double x, std::int32_t width, std::int32_t decimals) {
-  const FieldText field = FormatFixed(x, width, decimals);
-  PutField(field.text, field.length, width);
 }
 
 }  // namespace console

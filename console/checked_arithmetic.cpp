@@ -1,47 +1,31 @@
-#include "console/extended.h"
+#include "console/checked_arithmetic.h"
 
-#include <cmath>
-#include <cstdint>
+#include "console/codes.h"
+#include "console/fault.h"
 
-#include "console/failures.h"
-#include "console/frame.h"
-#include "console/limits.h"
-
-namespace console {
-
-void LoadStartupFloatingPoint() {
-  // Precision and rounding control from the start-up word; all six exception masks set.
-  constexpr std::uint16_t kExceptionMasks = 0x003F;
-  const std::uint16_t controlWord =
-      static_cast<std::uint16_t>(kStartupControlWord | kExceptionMasks);
-  __asm__ volatile("fninit\n\tfldcw %0" : : "m"(controlWord));
-}
-
-namespace detail {
+namespace console::detail {
 
 namespace {
 
 [[noreturn]] __attribute__((noinline)) void Fault(std::uint32_t code, const void* address) {
-  FailureForFault(FaultRecord{code, address});
+  RaiseFault(code, address);
 }
-
-bool IsFinite(Extended x) { return std::isfinite(x); }
 
 // The faults of an operation on a and b that gave `result`: a NaN from operands that are not
 // NaN is an invalid operation (∞ − ∞, 0 × ∞, 0 ÷ 0, ∞ ÷ ∞), an infinity from finite operands an
 // overflow.
 void CheckResult(Extended result, Extended a, Extended b, const void* address) {
-  if (std::isnan(result) && !std::isnan(a) && !std::isnan(b)) {
-    Fault(kFaultFloatInvalidOperation, address);
-  }
+  if (IsNan(result) && !IsNan(a) && !IsNan(b)) Fault(kFaultFloatInvalidOperation, address);
   if (!IsFinite(result) && IsFinite(a) && IsFinite(b)) Fault(kFaultFloatOverflow, address);
 }
 
 }  // namespace
 
 __attribute__((noinline)) double StoreDoubleChecked(Extended value) {
-  const double stored = static_cast<double>(value);
-  if (std::isinf(stored) && IsFinite(value)) Fault(kFaultFloatOverflow, CONSOLE_RETURN_ADDRESS());
+  const auto stored = static_cast<double>(value);
+  if (__builtin_isinf(stored) && IsFinite(value)) {
+    Fault(kFaultFloatOverflow, CONSOLE_RETURN_ADDRESS());
+  }
   return stored;
 }
 
@@ -64,6 +48,4 @@ __attribute__((noinline)) Extended SumChecked(Extended a, Extended b) {
   return sum;
 }
 
-}  // namespace detail
-
-}  // namespace console
+}  // namespace console::detail

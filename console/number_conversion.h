@@ -1,0 +1,37 @@
+// Number tokens to values: a real token to an extended value, an integer token to a 32-bit
+// integer. Pure functions: token bytes in, value and outcome out. What an outcome means for the
+// dialogue (a pending code, a raised failure) is the readers' business.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "console/extended.h"
+
+namespace console {
+
+enum class Conversion : std::uint8_t {
+  Converted,
+  Invalid,   // the token does not have the form of a number
+  Overflow,  // a real whose scaling overflows the extended range
+};
+
+struct RealValue {
+  Extended value = 0;
+  Conversion outcome = Conversion::Converted;
+};
+
+struct IntegerValue {
+  std::int32_t value = 0;
+  Conversion outcome = Conversion::Converted;
+};
+
+// The value of a real token of `length` bytes: an optional sign, digits with an optional '.',
+// an optional exponent. The digits are gathered as M = M × 10 + d and scaled by table powers of
+// ten, each step rounded to extended.
+RealValue ConvertRealToken(const char* token, std::size_t length);
+// The value of an integer token of `length` bytes: decimal within the 32-bit range, or
+// hexadecimal ('$', 'x', '0x') up to FFFFFFFF taken as two's complement.
+IntegerValue ConvertIntegerToken(const char* token, std::size_t length);
+
+}  // namespace console
