@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/number_tokens.h"
+#include "console/number_conversion.h"
 
 namespace {
 

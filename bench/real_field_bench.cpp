@@ -1,11 +1,11 @@
-// FormatFixed at the widths and decimals of the programs, on the kind of values they print,
+// FormatRealField at the widths and decimals of the programs, on the kind of values they print,
 // with glibc's snprintf of the same values measured beside it.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <vector>
 
-#include "console/real_field.h"
+#include "console/field_text.h"
 
 namespace {
 
@@ -55,13 +55,13 @@ const char* SetName(int set) {
 }
 
 // Arguments: width, decimals, value set.
-void BM_FormatFixed(benchmark::State& state) {
+void BM_FormatRealField(benchmark::State& state) {
   const auto width = static_cast<std::int32_t>(state.range(0));
   const auto decimals = static_cast<std::int32_t>(state.range(1));
   const std::vector<double>& values = ValuesFor(static_cast<int>(state.range(2)));
   std::size_t i = 0;
   for (auto _ : state) {
-    console::FieldText field = console::FormatFixed(values[i], width, decimals);
+    console::FieldText field = console::FormatRealField(values[i], width, decimals);
     benchmark::DoNotOptimize(field);
     if (++i == values.size()) i = 0;
   }
@@ -90,7 +90,7 @@ void ProgramFields(benchmark::internal::Benchmark* b) {
   b->Args({5, 2, 0})->Args({5, 2, 1})->Args({10, 2, 0})->Args({8, 0, 2});
 }
 
-BENCHMARK(BM_FormatFixed)->Apply(ProgramFields);
+BENCHMARK(BM_FormatRealField)->Apply(ProgramFields);
 BENCHMARK(BM_Snprintf)->Apply(ProgramFields);
 
 }  // namespace

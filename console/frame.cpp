@@ -59,6 +59,11 @@ void RaiseFaultFailure(std::uint32_t faultCode, const void* address) {
   FailureForFault(FaultRecord{faultCode, address});
 }
 
+// Every fault of the arithmetic comes to FailureForFault from the start of the process on: with
+// the failure support in place it raises the failure of its kind, without it the run-time
+// error line ends the program.
+[[maybe_unused]] const bool kFaultsRouted = (SetFaultRaiser(RaiseFaultFailure), true);
+
 }  // namespace
 
 void LoadStartupFloatingPoint() {
@@ -80,7 +85,6 @@ void StartProgram() {
   gRuntimeErrorNumber = 0;
   gRuntimeErrorAddress = nullptr;
   gOutOfMemory.emplace();
-  SetFaultRaiser(RaiseFaultFailure);
   gFailureSupport = true;
 }
 

@@ -6,8 +6,6 @@
 // exit code 0 and nothing on standard error, or with exit code 1 and exactly one failure
 // report of a kind the program can meet; standard output must be the program's dialogue and
 // must be complete before the report starts. Any other outcome aborts.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -17,10 +15,13 @@
 #include <string>
 #include <string_view>
 
-#include "console/limits.h"
-#include "console/number_tokens.h"
+#include "console/codes.h"
+#include "console/number_conversion.h"
 #include "console/os_layer.h"
-#include "console/stream.h"
+#include "console/report.h"
+#include "console/sizes.h"
+#include "tests/support/escaped.h"
+#include "tests/support/fake_os.h"
 
 // The main blocks, compiled from the programs' own sources (dialogue_<program>.cpp).
 int SphereVarMain();
@@ -31,15 +32,9 @@ int GreetRelayMain();
 
 namespace {
 
-using console::DeviceType;
-using console::ReadResult;
-using console::WriteResult;
-
-// Thrown where the process would end. Derived from nothing, so that none of the frame's
-// catchers, which take console::Exception and std::exception, can stop it.
-struct ProcessEnd {
-  int code;
-};
+using console_test::Escaped;
+using console_test::FakeOs;
+using console_test::ProcessExit;
 
 enum class Kind { Sphere, Mean, Greet };
 
@@ -78,69 +73,17 @@ struct Random {
   }
 };
 
+// One run: the input, whether standard output is a console, and what reached the two output
+// streams.
 struct Run {
   std::string_view input;
-  std::size_t position = 0;
   bool outputIsConsole = false;
-  Random random{1};
   std::string out;
   std::string err;
   bool outputAfterReport = false;
 };
 
-Run* gRun = nullptr;
 char gModule[256];  // the fuzzer's file name, the module of every address in a report
-
-bool FakeHandleValid(int) { return true; }
-
-DeviceType FakeFileType(int handle) {
-  return handle == console::kStdOutputHandle && gRun->outputIsConsole ? DeviceType::Character
-                                                                      : DeviceType::Other;
-}
-
-ReadResult FakeRead(int handle, std::uint8_t* buffer, std::size_t size) {
-  if (handle != console::kStdInputHandle || size == 0) std::abort();
-  const std::size_t left = gRun->input.size() - gRun->position;
-  if (left == 0) return {0, 0};
-  const std::size_t count = gRun->random.Part(std::min(size, left));
-  std::memcpy(buffer, gRun->input.data() + gRun->position, count);
-  gRun->position += count;
-  return {count, 0};
-}
-
-WriteResult FakeWrite(int handle, const std::uint8_t* data, std::size_t size) {
-  if (size == 0) std::abort();
-  const std::size_t count = gRun->random.Part(size);
-  const char* bytes = reinterpret_cast<const char*>(data);
-  if (handle == console::kStdOutputHandle) {
-    if (!gRun->err.empty()) gRun->outputAfterReport = true;
-    gRun->out.append(bytes, count);
-  } else if (handle == console::kStdErrorHandle) {
-    gRun->err.append(bytes, count);
-  } else {
-    std::abort();
-  }
-  return {count, 0};
-}
-
-void FakeCloseHandle(int) { std::abort(); }  // only an unusable standard output is closed
-
-void FakeExitProcess(int exitCode) { throw ProcessEnd{exitCode}; }
-
-std::string Escaped(std::string_view bytes) {
-  std::string text;
-  for (const char byte : bytes) {
-    const auto value = static_cast<unsigned char>(byte);
-    if (value >= 0x20 && value < 0x7F && value != '\\') {
-      text += byte;
-    } else {
-      char code[8];
-      std::snprintf(code, sizeof code, "\\x%02X", value);
-      text += code;
-    }
-  }
-  return text;
-}
 
 [[noreturn]] void Fail(const Program& program, const Run& run, int code, const char* why) {
   std::fprintf(stderr,
@@ -300,14 +243,9 @@ bool MayHoldLongCount(std::string_view input) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char path[4096];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) std::abort();
-  path[length] = '\0';
-  const char* slash = std::strrchr(path, '/');
-  std::snprintf(gModule, sizeof gModule, "%s", slash != nullptr ? slash + 1 : path);
-  console::InstallOsLayer(
-      {FakeHandleValid, FakeFileType, FakeRead, FakeWrite, FakeCloseHandle, FakeExitProcess});
+  const console::CodeLocation self =
+      console::LocateAddress(reinterpret_cast<const void*>(&LLVMFuzzerInitialize));
+  std::snprintf(gModule, sizeof gModule, "%s", self.moduleName);
   return 0;
 }
 
@@ -317,18 +255,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Run run;
   run.input = std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1);
   run.outputIsConsole = (data[0] / kProgramCount) % 2 == 1;
-  run.random.state = 0x9E3779B9u ^ (static_cast<std::uint32_t>(data[0]) << 8);
   if (program.kind == Kind::Mean && MayHoldLongCount(run.input)) return 0;
 
-  gRun = &run;
-  console::PendingIoError = 0;
+  // Reads hand the input out in blocks of varying sizes, writes are cut short at random, and
+  // the same input always gives the same blocks.
+  Random random{0x9E3779B9u ^ (static_cast<std::uint32_t>(data[0]) << 8)};
   int code = -1;
-  try {
-    program.main();
-  } catch (const ProcessEnd& end) {
-    code = end.code;
+  {
+    FakeOs fake;
+    if (!run.input.empty()) fake.AddInput(run.input);
+    fake.EndStreamAfterScript();
+    fake.CutReads([&random](std::size_t available) { return random.Part(available); });
+    fake.CutWrites([&random](std::size_t size) { return random.Part(size); });
+    fake.SetDeviceType(console::kStdOutputHandle, run.outputIsConsole
+                                                      ? console::DeviceType::Character
+                                                      : console::DeviceType::Other);
+    try {
+      program.main();
+    } catch (const ProcessExit& end) {
+      code = end.code;
+    }
+    run.out = fake.Written(console::kStdOutputHandle);
+    run.err = fake.Written(console::kStdErrorHandle);
+    bool reportStarted = false;
+    for (const console_test::WriteCall& call : fake.Calls()) {
+      if (call.handle == console::kStdErrorHandle && call.accepted > 0) reportStarted = true;
+      if (call.handle == console::kStdOutputHandle && reportStarted) run.outputAfterReport = true;
+    }
   }
-  gRun = nullptr;
 
   if (code == -1) Fail(program, run, code, "the main block returned without ending the process");
   if (code != console::kExitNormal && code != console::kExitFailureReport) {

@@ -4,12 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/extended.h"
-#include "console/frame.h"
-#include "console/input.h"
-#include "console/number_tokens.h"
-#include "console/output.h"
-#include "console/real_field.h"
+#include "console/dialogue.h"
 #include "sphere/four_thirds_pi.h"
 
 #define main SphereRetMain

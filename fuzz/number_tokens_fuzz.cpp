@@ -8,8 +8,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "console/limits.h"
-#include "console/number_tokens.h"
+#include "console/codes.h"
+#include "console/sizes.h"
+#include "console/number_conversion.h"
 #include "tests/model/number_tokens_model.h"
 #include "tests/number_tokens/agreement.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "console/real_field.h"
+#include "console/field_text.h"
 #include "tests/model/real_field_model.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   double x;
   std::memcpy(&x, &bits, sizeof x);
-  const console::FieldText actual = console::FormatFixed(x, width, decimals);
+  const console::FieldText actual = console::FormatRealField(x, width, decimals);
   const model::FieldModel expected = model::ModelField(bits, width, decimals);
   if (std::string_view(actual.text, actual.length) != expected.text) {
     std::fprintf(stderr, "bits %016llx width %d decimals %d: model \"%s\", formatter \"%.*s\"\n",

@@ -567,41 +567,6 @@ std::optional<std::string> FindInPath(std::string_view name) {
   return std::nullopt;
 }
 
-std::string Escaped(std::string_view bytes, std::size_t limit) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string text;
-  for (std::size_t index = 0; index < bytes.size() && index < limit; ++index) {
-    const auto byte = static_cast<unsigned char>(bytes[index]);
-    switch (byte) {
-      case '\r':
-        text += "\\r";
-        break;
-      case '\n':
-        text += "\\n";
-        break;
-      case '\t':
-        text += "\\t";
-        break;
-      case '\\':
-        text += "\\\\";
-        break;
-      case '"':
-        text += "\\\"";
-        break;
-      default:
-        if (byte >= 0x20 && byte < 0x7F) {
-          text += static_cast<char>(byte);
-        } else {
-          text += "\\x";
-          text += kHex[byte >> 4];
-          text += kHex[byte & 0xF];
-        }
-    }
-  }
-  if (bytes.size() > limit) text += "...";
-  return text;
-}
-
 ::testing::AssertionResult SameBytes(std::string_view actual, std::string_view expected) {
   if (actual == expected) return ::testing::AssertionSuccess();
   const std::size_t common = std::min(actual.size(), expected.size());

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/escaped.h"
+
 namespace e2e {
 
 // Long enough for a sanitizer build pushing megabytes through 128-byte reads; a program that
@@ -185,8 +187,7 @@ ProcessResult RunProgram(const std::string& path, ProcessSetup setup);
 // The path of `name` in the directories of PATH, or nothing.
 std::optional<std::string> FindInPath(std::string_view name);
 
-// Bytes shown with C escapes, cut after `limit` bytes, for failure messages.
-std::string Escaped(std::string_view bytes, std::size_t limit = 600);
+using console_test::Escaped;
 
 // Compares two byte strings; on a difference says where the first one is, without printing
 // megabytes.

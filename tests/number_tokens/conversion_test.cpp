@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string>
 
-#include "console/number_tokens.h"
+#include "console/number_conversion.h"
 
 namespace {
 

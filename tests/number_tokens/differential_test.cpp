@@ -8,17 +8,20 @@
 #include "console/failures.h"
 #include "console/frame.h"
 #include "console/input.h"
-#include "console/number_tokens.h"
+#include "console/number_conversion.h"
+#include "console/codes.h"
+#include "console/number_readers.h"
+#include "console/stream.h"
 #include "tests/model/number_tokens_model.h"
 #include "tests/number_tokens/agreement.h"
-#include "tests/number_tokens/fake_input.h"
+#include "tests/support/fake_os.h"
 #include "tests/number_tokens/token_generator.h"
 
 namespace {
 
 using model::TokenOutcome;
 using number_tokens_test::Agrees;
-using number_tokens_test::FakeInput;
+using console_test::FakeOs;
 using number_tokens_test::Mismatch;
 using number_tokens_test::TokenGenerator;
 
@@ -103,7 +106,9 @@ void CheckReader(TokenGenerator& generator, std::size_t limit, Reader read, Mode
   const long double value =
       cut.found && expected.outcome == TokenOutcome::Converted ? expected.value : 0;
 
-  FakeInput fake(FakeInput::Split(input, 1 + generator.Below(console::kStreamBufferSize)));
+  FakeOs fake;
+  fake.Script(FakeOs::Blocks(input, 1 + generator.Below(console::kStreamBufferSize)));
+  console::StartProgram();  // the failure support turns an overflowing conversion into EOverflow
   const std::string context = "input \"" + number_tokens_test::Printable(input) + "\"";
   bool overflowRaised = false;
   try {
@@ -115,14 +120,13 @@ void CheckReader(TokenGenerator& generator, std::size_t limit, Reader read, Mode
   EXPECT_EQ(overflowRaised, overflowExpected) << context;
   EXPECT_EQ(console::PendingIoError, invalidExpected ? console::kInvalidNumericInput : 0)
       << context;
-  EXPECT_EQ(console::EndOfInputBeforeToken(), !cut.found) << context;
+  EXPECT_EQ(console::InputEndedBeforeToken(), !cut.found) << context;
   // After a 0x1A nothing is read; otherwise the reader leaves everything after its token.
   const bool endMark = !cut.found && cut.end < input.size();
   EXPECT_EQ(console::ReadText(), endMark ? "" : input.substr(cut.end)) << context;
 }
 
 TEST(TokensAgainstModel, ReadersOnRandomInput) {
-  console::StartProgram();  // the failure support turns an overflowing conversion into EOverflow
   TokenGenerator generator(kSeed + 2);
   const auto realModel = [](std::string_view token) {
     const model::RealTokenModel m = model::ModelRealToken(token);

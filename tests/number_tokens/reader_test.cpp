@@ -9,32 +9,35 @@
 #include "console/failures.h"
 #include "console/frame.h"
 #include "console/input.h"
-#include "console/number_tokens.h"
-#include "tests/number_tokens/fake_input.h"
+#include "console/number_conversion.h"
+#include "console/codes.h"
+#include "console/number_readers.h"
+#include "console/stream.h"
+#include "tests/support/fake_os.h"
 
 namespace {
 
-using console::EndOfInputBeforeToken;
+using console::InputEndedBeforeToken;
 using console::PendingIoError;
 using console::ReadInteger;
 using console::ReadReal;
 using console::ReadText;
-using number_tokens_test::Block;
-using number_tokens_test::FailedRead;
-using number_tokens_test::FakeInput;
+using console_test::FakeOs;
 
 TEST(NumberReaders, PassOverBlanksAcrossLinesAndBlocks) {
   // Blank lines, tabs, CR, NUL and other control bytes, with the token split between blocks.
-  FakeInput input(
+  FakeOs input;
+  input.Script(
       {{" \t"}, {"\r\n"}, {"\r\n  "}, {std::string("\0\x01\x1F\r 2", 6)}, {".5 3.5\r\n"}});
   EXPECT_EQ(ReadReal(), 2.5L);
-  EXPECT_FALSE(EndOfInputBeforeToken());
+  EXPECT_FALSE(InputEndedBeforeToken());
   EXPECT_EQ(ReadText(), " 3.5");  // the blank after the token stays unread
   EXPECT_EQ(PendingIoError, 0);
 }
 
 TEST(NumberReaders, EachReadTakesOneToken) {
-  FakeInput input({{"12 -7\n\n  $1F x"}});
+  FakeOs input;
+  input.Script({{"12 -7\n\n  $1F x"}});
   EXPECT_EQ(ReadInteger(), 12);
   EXPECT_EQ(ReadReal(), -7.0L);
   EXPECT_EQ(ReadInteger(), 31);
@@ -44,101 +47,113 @@ TEST(NumberReaders, EachReadTakesOneToken) {
 
 TEST(NumberReaders, RealTokenIsCutAt64Bytes) {
   {
-    FakeInput input({{"1" + std::string(69, '0') + "\r\n"}});
+    FakeOs input;
+    input.Script({{"1" + std::string(69, '0') + "\r\n"}});
     EXPECT_EQ(static_cast<double>(ReadReal()), 1e63);
     EXPECT_EQ(PendingIoError, 0);
     EXPECT_EQ(ReadText(), "000000");
   }
   {
     // The 64-byte token ends with the exponent letter.
-    FakeInput input({{std::string(60, '0') + "1.5e3\r\n"}});
+    FakeOs input;
+    input.Script({{std::string(60, '0') + "1.5e3\r\n"}});
     EXPECT_EQ(ReadReal(), 0.0L);
     EXPECT_EQ(PendingIoError, console::kInvalidNumericInput);
     EXPECT_EQ(ReadText(), "3");
   }
   {
     // At the limit the reader looks no further: the next block is not read.
-    FakeInput input({{std::string(63, '0') + "5"}, {"5\r\n"}});
+    FakeOs input;
+    input.Script({{std::string(63, '0') + "5"}, {"5\r\n"}});
     EXPECT_EQ(ReadReal(), 5.0L);
-    EXPECT_EQ(FakeInput::Reads(), 1);
+    EXPECT_EQ(input.ReadCalls(), 1);
     EXPECT_EQ(ReadText(), "5");
   }
 }
 
 TEST(NumberReaders, IntegerTokenIsCutAt32Bytes) {
-  FakeInput input({{std::string(32, '0') + "5\r\n"}});
+  FakeOs input;
+  input.Script({{std::string(32, '0') + "5\r\n"}});
   EXPECT_EQ(ReadInteger(), 0);
   EXPECT_EQ(PendingIoError, 0);
   EXPECT_EQ(ReadText(), "5");
 }
 
 TEST(NumberReaders, EndOfStreamBeforeATokenGivesZeroWithoutCode) {
-  FakeInput input({{"  \r\n"}, {"\t"}});
+  FakeOs input;
+  input.Script({{"  \r\n"}, {"\t"}});
   const long double real = ReadReal();
   EXPECT_EQ(real, 0.0L);
   EXPECT_FALSE(std::signbit(real));
-  EXPECT_TRUE(EndOfInputBeforeToken());
+  EXPECT_TRUE(InputEndedBeforeToken());
   EXPECT_EQ(ReadInteger(), 0);
-  EXPECT_TRUE(EndOfInputBeforeToken());
+  EXPECT_TRUE(InputEndedBeforeToken());
   EXPECT_EQ(PendingIoError, 0);
-  EXPECT_EQ(FakeInput::Reads(), 3);  // two blocks, then the read that delivers nothing, once
+  EXPECT_EQ(input.ReadCalls(), 3);  // two blocks, then the read that delivers nothing, once
 }
 
 TEST(NumberReaders, EndMarkEndsTheInputForGood) {
   {
-    FakeInput input({{" \x1A 5\r\n"}});
+    FakeOs input;
+    input.Script({{" \x1A 5\r\n"}});
     EXPECT_EQ(ReadReal(), 0.0L);
-    EXPECT_TRUE(EndOfInputBeforeToken());
+    EXPECT_TRUE(InputEndedBeforeToken());
     EXPECT_EQ(ReadInteger(), 0);
     EXPECT_EQ(ReadText(), "");
     EXPECT_EQ(PendingIoError, 0);
-    EXPECT_EQ(FakeInput::Reads(), 1);
+    EXPECT_EQ(input.ReadCalls(), 1);
   }
   {
     // The mark also ends a token, and stays for the next reader.
-    FakeInput input(
+    FakeOs input;
+    input.Script(
         {{"12\x1A"
           "5\r\n"}});
     EXPECT_EQ(ReadInteger(), 12);
-    EXPECT_FALSE(EndOfInputBeforeToken());
+    EXPECT_FALSE(InputEndedBeforeToken());
     EXPECT_EQ(ReadInteger(), 0);
-    EXPECT_TRUE(EndOfInputBeforeToken());
+    EXPECT_TRUE(InputEndedBeforeToken());
     EXPECT_EQ(PendingIoError, 0);
   }
 }
 
 TEST(NumberReaders, FailedReadLeavesItsCodeAndTheNextReaderReadsAgain) {
   {
-    FakeInput input({{"  "}, FailedRead(1117), {"7\r\n"}});
+    FakeOs input;
+    input.Script({{"  "}, FakeOs::ReadError(1117), {"7\r\n"}});
     EXPECT_EQ(ReadReal(), 0.0L);
     EXPECT_EQ(PendingIoError, 1117);
     // Not the end of the input: the next reader goes on, and leaves the code alone.
-    EXPECT_FALSE(EndOfInputBeforeToken());
+    EXPECT_FALSE(InputEndedBeforeToken());
     EXPECT_EQ(ReadReal(), 7.0L);
     EXPECT_EQ(PendingIoError, 1117);
   }
   {
     // A failure in the middle of a token ends it there.
-    FakeInput input({{"12"}, FailedRead(5), {"3 "}});
+    FakeOs input;
+    input.Script({{"12"}, FakeOs::ReadError(5), {"3 "}});
     EXPECT_EQ(ReadInteger(), 12);
     EXPECT_EQ(PendingIoError, 5);
     EXPECT_EQ(ReadInteger(), 3);
   }
   {
     // A token that then does not convert replaces the read's code.
-    FakeInput input({{"1x"}, FailedRead(5)});
+    FakeOs input;
+    input.Script({{"1x"}, FakeOs::ReadError(5)});
     EXPECT_EQ(ReadInteger(), 0);
     EXPECT_EQ(PendingIoError, console::kInvalidNumericInput);
   }
 }
 
 TEST(NumberReaders, InputThatCannotBeOpenedGivesZeroWith104) {
-  FakeInput input({{"5\r\n"}}, /*opens=*/false);
+  FakeOs input;
+  input.Script({{"5\r\n"}});
+  input.SetHandleValid(console::kStdInputHandle, false);
   EXPECT_EQ(ReadReal(), 0.0L);
   EXPECT_EQ(PendingIoError, console::kInputNotOpen);
-  EXPECT_FALSE(EndOfInputBeforeToken());
+  EXPECT_FALSE(InputEndedBeforeToken());
   EXPECT_EQ(ReadInteger(), 0);
-  EXPECT_EQ(FakeInput::Reads(), 0);
+  EXPECT_EQ(input.ReadCalls(), 0);
 }
 
 TEST(NumberReaders, MalformedTokenLeaves106AndIsConsumed) {
@@ -149,7 +164,8 @@ TEST(NumberReaders, MalformedTokenLeaves106AndIsConsumed) {
   // Bytes 0x7F and above are not blanks: they belong to the token.
   for (const Row& row : {Row{"abc\r\n", ""}, Row{"5\x80 x\r\n", " x"}, Row{"2.5\x7F\r\n", ""},
                          Row{"1,5 2\r\n", " 2"}}) {
-    FakeInput input({{row.line}});
+    FakeOs input;
+    input.Script({{row.line}});
     EXPECT_EQ(ReadReal(), 0.0L) << row.line;
     EXPECT_EQ(PendingIoError, console::kInvalidNumericInput) << row.line;
     EXPECT_EQ(ReadText(), row.unread) << row.line;
@@ -157,16 +173,18 @@ TEST(NumberReaders, MalformedTokenLeaves106AndIsConsumed) {
 }
 
 TEST(NumberReaders, NegativeZeroKeepsItsSign) {
-  FakeInput input({{"-0 -."}});
+  FakeOs input;
+  input.Script({{"-0 -."}});
   EXPECT_TRUE(std::signbit(ReadReal()));
   EXPECT_TRUE(std::signbit(ReadReal()));
 }
 
 // The reader's own address for an overflow: after the call in ReadReal that delivers the value.
 TEST(NumberReaders, OverflowingConversionRaisesEOverflowInsideTheReader) {
-  console::StartProgram();  // the failure support turns the fault into an EOverflow
   for (const std::string token : {"1e5000", "-1e5000"}) {
-    FakeInput input({{"  " + token + " rest\r\n"}});
+    FakeOs input;
+    input.Script({{"  " + token + " rest\r\n"}});
+    console::StartProgram();  // the failure support turns the fault into an EOverflow
     try {
       ReadReal();
       ADD_FAILURE() << token << " did not raise";

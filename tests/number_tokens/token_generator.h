@@ -7,7 +7,8 @@
 #include <random>
 #include <string>
 
-#include "console/limits.h"
+#include "console/codes.h"
+#include "console/sizes.h"
 
 namespace number_tokens_test {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/real_field.h"
+#include "console/field_text.h"
 #include "tests/model/real_field_model.h"
 #include "tests/real_field/field_cases.h"
 
@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
   for (long long i = 0; i < count; ++i) {
     const real_field_test::FieldCase c = cases.Next();
     const model::FieldModel expected = model::ModelField(c.value, c.width, c.decimals);
-    const console::FieldText actual = console::FormatFixed(c.value, c.width, c.decimals);
+    const console::FieldText actual = console::FormatRealField(c.value, c.width, c.decimals);
     if (std::string(actual.text, actual.length) == expected.text) {
       ++agreed;
     } else if (++reported <= 20) {

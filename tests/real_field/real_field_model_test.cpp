@@ -6,7 +6,8 @@
 
 #include <string>
 
-#include "console/real_field.h"
+#include "console/field_text.h"
+#include "console/output.h"
 #include "tests/real_field/captured_output.h"
 #include "tests/real_field/documented_fields.h"
 #include "tests/real_field/field_cases.h"
@@ -33,7 +34,7 @@ TEST(RealFieldModelTest, ModelGivesTheDocumentedFields) {
   }
 }
 
-// Fixed seed, a few thousand cases: the text of FormatFixed equals the model's, and where the
+// Fixed seed, a few thousand cases: the text of FormatRealField equals the model's, and where the
 // padding is small enough to hold, the bytes WriteFixed puts equal the model's whole field.
 TEST(RealFieldModelTest, FormatterAgreesWithModel) {
   constexpr int kCases = 8000;
@@ -44,7 +45,7 @@ TEST(RealFieldModelTest, FormatterAgreesWithModel) {
   for (int i = 0; i < kCases; ++i) {
     const FieldCase c = cases.Next();
     const model::FieldModel expected = model::ModelField(c.value, c.width, c.decimals);
-    const console::FieldText actual = console::FormatFixed(c.value, c.width, c.decimals);
+    const console::FieldText actual = console::FormatRealField(c.value, c.width, c.decimals);
     const std::string text(actual.text, actual.length);
     bool agrees = text == expected.text;
     if (agrees && c.width <= kLargestPaddedWidth) {

@@ -19,13 +19,15 @@
 #include <string>
 #include <vector>
 
-#include "console/extended.h"
+#include "console/checked_arithmetic.h"
+#include "console/report.h"
 #include "console/input.h"
-#include "console/limits.h"
+#include "console/codes.h"
+#include "console/sizes.h"
 #include "console/os_layer.h"
 #include "console/output.h"
 #include "console/stream.h"
-#include "tests/unit/fake_os.h"
+#include "tests/support/fake_os.h"
 
 namespace console_test {
 namespace {
@@ -41,15 +43,9 @@ constexpr std::uintptr_t kFunctionSizeBound = 4096;
 
 constexpr std::int32_t kBrokenPipe = 232;
 
-// The file name of this test program, without its directories.
-std::string ProgramName() {
-  char path[4096];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return "";
-  path[length] = '\0';
-  const char* slash = std::strrchr(path, '/');
-  return slash != nullptr ? slash + 1 : path;
-}
+// The file name of this test program, without its directories, as glibc has it from the
+// command line.
+std::string ProgramName() { return program_invocation_short_name; }
 
 template <typename Function>
 const void* CodeAddress(Function* function) {

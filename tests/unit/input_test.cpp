@@ -13,10 +13,11 @@
 
 #include "console/failures.h"
 #include "console/frame.h"
-#include "console/limits.h"
+#include "console/codes.h"
+#include "console/sizes.h"
 #include "console/os_layer.h"
 #include "console/stream.h"
-#include "tests/unit/fake_os.h"
+#include "tests/support/fake_os.h"
 
 namespace console_test {
 namespace {
@@ -43,7 +44,7 @@ void Load(FakeOs& os, const Script& script) {
 // Takes the bytes that the next reader would see, up to the end of input.
 std::string Unread() {
   std::string rest;
-  for (int byte; (byte = console::PeekByte()) != console::kEndOfInput; console::TakeByte()) {
+  for (int byte; (byte = console::PeekByte()) != console::kNoByte; console::TakeByte()) {
     rest += static_cast<char>(byte);
   }
   return rest;
@@ -180,10 +181,10 @@ TEST(EndOfInput, EndMarkIsNeverConsumedAndWhatFollowsNeverRead) {
   os.AddInput("Ah\x1A");
   os.AddInput("oj\r\n");
   EXPECT_EQ(ReadText(), "Ah");
-  EXPECT_TRUE(console::InputEnded());
+  EXPECT_TRUE(console::InputEndedForGood());
   SkipLine();
   EXPECT_EQ(ReadText(), "");
-  EXPECT_EQ(console::PeekByte(), console::kEndOfInput);
+  EXPECT_EQ(console::PeekByte(), console::kNoByte);
   EXPECT_EQ(os.ReadCalls(), 1u);
   EXPECT_EQ(os.ScriptLeft(), 1u);
   EXPECT_EQ(console::StandardInput().buffer[console::StandardInput().position], 0x1A);
@@ -194,13 +195,13 @@ TEST(EndOfInput, ReadOfNoBytesIsTheEndForGood) {
   os.AddInput("Ahoj");
   os.AddEndOfStream();
   os.AddInput("more\n");  // would be delivered if the stream were read again
-  EXPECT_FALSE(console::InputEnded());
+  EXPECT_FALSE(console::InputEndedForGood());
   EXPECT_EQ(ReadText(), "Ahoj");
-  EXPECT_TRUE(console::InputEnded());
+  EXPECT_TRUE(console::InputEndedForGood());
   EXPECT_EQ(os.ReadCalls(), 2u);
   EXPECT_EQ(ReadText(), "");
   SkipLine();
-  EXPECT_EQ(console::PeekByte(), console::kEndOfInput);
+  EXPECT_EQ(console::PeekByte(), console::kNoByte);
   EXPECT_EQ(os.ReadCalls(), 2u);
   EXPECT_EQ(os.ScriptLeft(), 1u);
   EXPECT_EQ(PendingIoError, 0) << "the end of input is no failure";
@@ -216,7 +217,7 @@ TEST(ReadFailure, LeavesItsCodeAndTheNextOperationReadsAgain) {
   os.AddEndOfStream();
   EXPECT_EQ(ReadText(), "ab") << "bytes taken before the failure stay taken";
   EXPECT_EQ(PendingIoError, 1117);
-  EXPECT_FALSE(console::InputEnded());
+  EXPECT_FALSE(console::InputEndedForGood());
   SkipLine();
   EXPECT_EQ(PendingIoError, 5) << "a later failure replaces the code";
   EXPECT_EQ(ReadText(), "cd");
@@ -253,7 +254,7 @@ TEST(ReadFailure, UnopenableInputIsRetriedByTheNextOperation) {
   SkipLine();
   EXPECT_EQ(PendingIoError, console::kInputNotOpen);
   PendingIoError = 0;
-  EXPECT_EQ(console::PeekByte(), console::kEndOfInput);
+  EXPECT_EQ(console::PeekByte(), console::kNoByte);
   EXPECT_EQ(PendingIoError, console::kInputNotOpen);
   EXPECT_EQ(os.ReadCalls(), 0u);
   EXPECT_EQ(console::StandardInput().state, console::StandardStream::State::Closed);
@@ -305,22 +306,6 @@ TEST(CheckIo, RaisesTheMessageOfThePendingCodeAndResetsIt) {
     EXPECT_EQ(PendingIoError, 0);
   }
   EXPECT_TRUE(os.Calls().empty());
-}
-
-TEST(SystemCodeForErrno, TranslatesIntoTheSystemCodesOfTheSameMeaning) {
-  struct Case {
-    int error;
-    std::int32_t code;
-  };
-  const Case cases[] = {
-      {ENOENT, 2},   {EMFILE, 4},      {ENFILE, 4}, {EACCES, 5},  {EPERM, 5},    {EROFS, 5},
-      {EISDIR, 5},   {EBADF, 6},       {ENOMEM, 8}, {EINVAL, 87}, {ENOSPC, 112}, {EDQUOT, 112},
-      {EFBIG, 223},  {EPIPE, 232},     {EIO, 1117}, {EAGAIN, 31}, {EINTR, 31},   {ENOTTY, 31},
-      {EISCONN, 31}, {ECONNRESET, 31}, {0, 31},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(console::SystemCodeForErrno(c.error), c.code) << "errno " << c.error;
-  }
 }
 
 }  // namespace

@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "console/input.h"
-#include "console/limits.h"
+#include "console/codes.h"
+#include "console/sizes.h"
 #include "console/os_layer.h"
 #include "console/stream.h"
-#include "tests/unit/fake_os.h"
+#include "tests/support/fake_os.h"
 
 namespace console_test {
 namespace {
