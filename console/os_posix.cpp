@@ -1,6 +1,8 @@
 // The operating-system layer on a POSIX system (Linux): descriptors 0, 1 and 2 as the standard
 // handles, errno translated into the system codes of the I/O failure, and the module of an
 // address from the dynamic loader.
+#include "console/os_posix.h"
+
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -13,7 +15,6 @@
 
 #include "console/codes.h"
 #include "console/os_layer.h"
-#include "console/os_posix.h"
 
 namespace console {
 
@@ -58,9 +59,7 @@ void PrepareProcess() {
   std::signal(SIGXFSZ, SIG_IGN);
 }
 
-bool HandleValid(StandardHandle handle) {
-  return fcntl(handle, F_GETFD) != -1 || errno != EBADF;
-}
+bool HandleValid(StandardHandle handle) { return fcntl(handle, F_GETFD) != -1 || errno != EBADF; }
 
 DeviceType FileType(StandardHandle handle) {
   struct stat status {};
@@ -153,8 +152,7 @@ void RemoveDeletedMark(char* path) {
   path[length - kMarkLength] = '\0';
 }
 
-extern const OsLayer kSystemOsLayer{PrepareProcess, HandleValid, FileType,
-                                    Read,           Write,       CloseHandle,
-                                    ExitProcess,    ModuleOf,    ProgramFileName};
+extern const OsLayer kSystemOsLayer{PrepareProcess, HandleValid, FileType, Read,           Write,
+                                    CloseHandle,    ExitProcess, ModuleOf, ProgramFileName};
 
 }  // namespace console

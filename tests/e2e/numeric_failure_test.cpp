@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -233,6 +234,58 @@ INSTANTIATE_TEST_SUITE_P(Sphere, SphereStreamFailure, ::testing::ValuesIn(kSpher
                          [](const ::testing::TestParamInfo<SphereProgram>& info) {
                            return std::string(info.param.name);
                          });
+
+}  // namespace
+}  // namespace e2e
+
+namespace e2e {
+namespace {
+
+// A copy of spherevar in a folder of the test's own, so that it can be linked to and removed.
+class ProgramCopy {
+ public:
+  ProgramCopy() {
+    char pattern[] = "/tmp/e2e-module-XXXXXX";
+    if (::mkdtemp(pattern) != nullptr) folder_ = pattern;
+    const std::optional<std::string> original = ProgramPath("spherevar");
+    if (folder_.empty() || !original) return;
+    path_ = folder_ + "/spherevar";
+    std::filesystem::copy_file(*original, path_);
+  }
+  ~ProgramCopy() { std::filesystem::remove_all(folder_); }
+  ProgramCopy(const ProgramCopy&) = delete;
+  ProgramCopy& operator=(const ProgramCopy&) = delete;
+
+  const std::string& Path() const { return path_; }
+  const std::string& Folder() const { return folder_; }
+
+ private:
+  std::string folder_;
+  std::string path_;
+};
+
+// The module name is the program file's own name: not the name of a symbolic link it was
+// started through, and without the mark the kernel gives the path of a removed file (as when a
+// package upgrade replaces the program while it waits for input).
+TEST(ReportModuleName, IsTheProgramFileName) {
+  if (ProgramsRunWrapped()) GTEST_SKIP() << "the programs run under a wrapper";
+  ProgramCopy copy;
+  ASSERT_FALSE(copy.Path().empty());
+  const std::string link = copy.Folder() + "/volume";
+  std::filesystem::create_symlink(copy.Path(), link);
+  const ProcessResult linked = RunProgram(link, ProcessSetup::WithInput(InputSetup::Bytes("x\n")));
+  EXPECT_TRUE(linked.ExitedWith(1)) << linked.Describe();
+  EXPECT_TRUE(IsFailureReport(linked.err, "EInOutError", "spherevar", "Invalid numeric input."));
+
+  Session session(copy.Path(), ProcessSetup::WithInput(InputSetup::Interactive()));
+  ASSERT_TRUE(session.WaitForOutput("Zadej polomer:"));
+  ASSERT_TRUE(std::filesystem::remove(copy.Path()));
+  session.Send("abc\n");
+  session.CloseInput();
+  const ProcessResult removed = session.Finish();
+  EXPECT_TRUE(removed.ExitedWith(1)) << removed.Describe();
+  EXPECT_TRUE(IsFailureReport(removed.err, "EInOutError", "spherevar", "Invalid numeric input."));
+}
 
 }  // namespace
 }  // namespace e2e

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -60,6 +61,18 @@ void CloseIfOpen(int& descriptor) {
   descriptor = -1;
 }
 
+// The bytes of a file from `position` to its end.
+std::string FileBytesFrom(int descriptor, off_t position) {
+  std::string bytes;
+  char chunk[kReadChunk];
+  ssize_t got;
+  while ((got = ::pread(descriptor, chunk, sizeof chunk, position)) > 0) {
+    bytes.append(chunk, static_cast<std::size_t>(got));
+    position += got;
+  }
+  return bytes;
+}
+
 // A regular file holding `bytes`, already unlinked, positioned at its start.
 int TemporaryFile(const std::string& bytes) {
   const char* directory = std::getenv("TMPDIR");
@@ -97,8 +110,13 @@ void CloseDescriptorsFrom(int first) {
 // among 0 to 2 when the test process runs without standard streams, so all are first moved
 // above 2.
 [[noreturn]] void ExecChild(const char* path, char* const* argv, const int (&sources)[3],
-                            bool newSession, bool controllingTerminal) {
+                            bool newSession, bool controllingTerminal,
+                            std::optional<std::size_t> fileSizeLimit) {
   if (newSession) ::setsid();
+  if (fileSizeLimit) {
+    const rlimit limit{static_cast<rlim_t>(*fileSizeLimit), static_cast<rlim_t>(*fileSizeLimit)};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+  }
   int moved[3];
   for (int stream = 0; stream < 3; ++stream) {
     moved[stream] = sources[stream] >= 0 ? ::fcntl(sources[stream], F_DUPFD, 3) : -1;
@@ -243,6 +261,8 @@ Session::~Session() {
   CloseIfOpen(errorReader_);
   CloseIfOpen(terminal_);
   CloseIfOpen(inputFile_);
+  CloseIfOpen(outputFile_);
+  CloseIfOpen(errorFile_);
 }
 
 void Session::Start() {
@@ -345,6 +365,8 @@ void Session::Start() {
         return terminalSlave;
       case OutKind::SameAsOutput:
         return sources[1];
+      case OutKind::File:
+        return TemporaryFile("");
     }
     return -1;
   };
@@ -353,6 +375,8 @@ void Session::Start() {
   }
   sources[1] = outputSource(setup_.output, outputReader_);
   sources[2] = outputSource(setup_.error, errorReader_);
+  if (setup_.output.kind == OutKind::File) outputFile_ = sources[1];
+  if (setup_.error.kind == OutKind::File) errorFile_ = sources[2];
 
   std::vector<std::string> words = WrapperWords(path_);
   words.push_back(path_);
@@ -363,7 +387,10 @@ void Session::Start() {
 
   const bool newSession = inputOnTerminal_ && setup_.controllingTerminal;
   pid_ = ::fork();
-  if (pid_ == 0) ExecChild(words.front().c_str(), argv.data(), sources, newSession, newSession);
+  if (pid_ == 0) {
+    ExecChild(words.front().c_str(), argv.data(), sources, newSession, newSession,
+              setup_.fileSizeLimit);
+  }
   if (pid_ < 0) {
     ADD_FAILURE() << "fork: " << std::strerror(errno);
     ended_ = true;
@@ -533,17 +560,10 @@ ProcessResult Session::Finish() {
   }
   CloseIfOpen(inputWriter_);
   if (inputFile_ >= 0) {
-    const off_t position = ::lseek(inputFile_, 0, SEEK_CUR);
-    std::string rest;
-    char chunk[kReadChunk];
-    ssize_t got;
-    off_t at = position;
-    while ((got = ::pread(inputFile_, chunk, sizeof chunk, at)) > 0) {
-      rest.append(chunk, static_cast<std::size_t>(got));
-      at += got;
-    }
-    result_.unreadInput = std::move(rest);
+    result_.unreadInput = FileBytesFrom(inputFile_, ::lseek(inputFile_, 0, SEEK_CUR));
   }
+  if (outputFile_ >= 0) result_.out = FileBytesFrom(outputFile_, 0);
+  if (errorFile_ >= 0) result_.err = FileBytesFrom(errorFile_, 0);
   return result_;
 }
 

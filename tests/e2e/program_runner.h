@@ -65,6 +65,7 @@ struct OutputSetup {
     ReaderGone,    // a pipe whose reading end is closed before the program starts: EPIPE
     Terminal,      // the slave side of the session's pseudo-terminal (standard output only)
     SameAsOutput,  // standard error only: the very pipe of standard output
+    File,          // a regular file, read back into the result when the program has ended
   };
 
   Kind kind = Kind::Pipe;
@@ -82,6 +83,8 @@ struct ProcessSetup {
   // With standard input on the terminal: the program gets its own session with that terminal
   // as its controlling terminal, as a program started from a shell window has.
   bool controllingTerminal = true;
+  // A limit on the size of the files the program writes (RLIMIT_FSIZE, as `ulimit -f` sets it).
+  std::optional<std::size_t> fileSizeLimit;
 
   // Standard input as given, standard output and error captured.
   static ProcessSetup WithInput(InputSetup input);
@@ -170,6 +173,8 @@ class Session {
   int errorReader_ = -1;   // the session's end of the error pipe
   int terminal_ = -1;      // the master side of the pseudo-terminal
   int inputFile_ = -1;     // a file given as input, to find its read position at the end
+  int outputFile_ = -1;    // a regular file as standard output, read back at the end
+  int errorFile_ = -1;     // a regular file as standard error, read back at the end
   bool outputOnTerminal_ = false;
   bool inputOnTerminal_ = false;
 };

@@ -60,13 +60,21 @@ constexpr Report kOutputNotOpen{"EInOutError", "I/O error 105."};
 constexpr Report kDiskFull{"EInOutError", "I/O error 112."};
 constexpr Report kPipeClosing{"EInOutError", "I/O error 232."};
 constexpr Report kBeyondEnd{"EInOutError", "Read beyond end of file."};
+constexpr Report kFileTooLarge{"EInOutError", "I/O error 223."};
 
-// What a cell must give: the exact standard output, the report on standard error (or nothing),
-// and the exit code.
+// A file-size limit (RLIMIT_FSIZE) below every program's first write-out.
+constexpr std::size_t kSmallFileLimit = 10;
+
+// What a cell must give: the exact standard output, the report on standard error (or, without
+// one, exactly `err`), and the exit code.
 struct Expected {
+  Expected(std::string out, std::optional<Report> report, int exitCode, std::string err = "")
+      : out(std::move(out)), report(report), exitCode(exitCode), err(std::move(err)) {}
+
   std::string out;
   std::optional<Report> report;
   int exitCode = 0;
+  std::string err;
 };
 
 // One step of a dialogue on a console: what the program shows, then the line it waits for.
@@ -207,6 +215,13 @@ ProcessSetup Setup(InputSetup input, OutKind output = OutKind::Pipe,
   setup.input = std::move(input);
   setup.output = OutputSetup::Of(output);
   setup.error = OutputSetup::Of(error);
+  return setup;
+}
+
+// The same, with every file the program writes limited to `limit` bytes, as `ulimit -f` does.
+ProcessSetup LimitedSetup(InputSetup input, OutKind output, OutKind error, std::size_t limit) {
+  ProcessSetup setup = Setup(std::move(input), output, error);
+  setup.fileSizeLimit = limit;
   return setup;
 }
 
@@ -393,6 +408,37 @@ std::vector<Fault> Faults() {
          return RunWith(path,
                         Setup(InputSetup::Of(InKind::Closed), OutKind::Pipe, OutKind::FullDevice));
        }},
+      // A write past the file-size limit fails with EFBIG (no SIGXFSZ death): the file keeps
+      // what fit, and the report follows, or as much of it as its own file still takes.
+      {"output a file within its size limit", Normal,
+       [](const std::string& path, const Dialogue& dialogue, std::size_t) {
+         return RunWith(path, LimitedSetup(InputSetup::Bytes(dialogue.Input()), OutKind::File,
+                                           OutKind::Pipe, 4096));
+       }},
+      {"output a file over its size limit",
+       [](const Dialogue& dialogue, std::size_t) -> std::optional<Expected> {
+         return Expected{dialogue.Output().substr(0, kSmallFileLimit), kFileTooLarge, 1};
+       },
+       [](const std::string& path, const Dialogue& dialogue, std::size_t) {
+         return RunWith(path, LimitedSetup(InputSetup::Bytes(dialogue.Input()), OutKind::File,
+                                           OutKind::Pipe, kSmallFileLimit));
+       }},
+      {"error a file over its size limit, input closed",
+       [](const Dialogue& dialogue, std::size_t) -> std::optional<Expected> {
+         return Expected{dialogue.FirstStatement(), {}, 1, "Exception "};
+       },
+       [](const std::string& path, const Dialogue&, std::size_t) {
+         return RunWith(path, LimitedSetup(InputSetup::Of(InKind::Closed), OutKind::Pipe,
+                                           OutKind::File, kSmallFileLimit));
+       }},
+      {"output and error files over their size limit",
+       [](const Dialogue& dialogue, std::size_t) -> std::optional<Expected> {
+         return Expected{dialogue.Output().substr(0, kSmallFileLimit), {}, 1, "Exception "};
+       },
+       [](const std::string& path, const Dialogue& dialogue, std::size_t) {
+         return RunWith(path, LimitedSetup(InputSetup::Bytes(dialogue.Input()), OutKind::File,
+                                           OutKind::File, kSmallFileLimit));
+       }},
   };
   faults.insert(faults.end(), outputFaults.begin(), outputFaults.end());
   return faults;
@@ -413,8 +459,8 @@ std::vector<std::string> Differences(const Dialogue& dialogue, const Expected& e
     const auto report = e2e::IsFailureReport(run.err, expected.report->className, dialogue.name,
                                              expected.report->messageLine);
     if (!report) differences.push_back(std::string("standard error: ") + report.message());
-  } else if (!run.err.empty()) {
-    differences.push_back("standard error: \"" + e2e::Escaped(run.err) + "\" where none was due");
+  } else if (const auto same = e2e::SameBytes(run.err, expected.err); !same) {
+    differences.push_back(std::string("standard error: ") + same.message());
   }
   return differences;
 }

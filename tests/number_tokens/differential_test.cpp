@@ -5,23 +5,23 @@
 #include <cstdint>
 #include <string>
 
+#include "console/codes.h"
 #include "console/failures.h"
 #include "console/frame.h"
 #include "console/input.h"
 #include "console/number_conversion.h"
-#include "console/codes.h"
 #include "console/number_readers.h"
 #include "console/stream.h"
 #include "tests/model/number_tokens_model.h"
 #include "tests/number_tokens/agreement.h"
-#include "tests/support/fake_os.h"
 #include "tests/number_tokens/token_generator.h"
+#include "tests/support/fake_os.h"
 
 namespace {
 
+using console_test::FakeOs;
 using model::TokenOutcome;
 using number_tokens_test::Agrees;
-using console_test::FakeOs;
 using number_tokens_test::Mismatch;
 using number_tokens_test::TokenGenerator;
 

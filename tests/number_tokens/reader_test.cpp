@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <string>
 
+#include "console/codes.h"
 #include "console/failures.h"
 #include "console/frame.h"
 #include "console/input.h"
 #include "console/number_conversion.h"
-#include "console/codes.h"
 #include "console/number_readers.h"
 #include "console/stream.h"
 #include "tests/support/fake_os.h"
@@ -27,8 +27,7 @@ using console_test::FakeOs;
 TEST(NumberReaders, PassOverBlanksAcrossLinesAndBlocks) {
   // Blank lines, tabs, CR, NUL and other control bytes, with the token split between blocks.
   FakeOs input;
-  input.Script(
-      {{" \t"}, {"\r\n"}, {"\r\n  "}, {std::string("\0\x01\x1F\r 2", 6)}, {".5 3.5\r\n"}});
+  input.Script({{" \t"}, {"\r\n"}, {"\r\n  "}, {std::string("\0\x01\x1F\r 2", 6)}, {".5 3.5\r\n"}});
   EXPECT_EQ(ReadReal(), 2.5L);
   EXPECT_FALSE(InputEndedBeforeToken());
   EXPECT_EQ(ReadText(), " 3.5");  // the blank after the token stays unread

@@ -36,10 +36,10 @@ void SetProblemHandler(void (*handler)(const std::string& problem)) {
 }
 
 FakeOs::FakeOs() : previousFake_(gCurrent) {
-  previousLayer_ = console::InstallOsLayer(console::OsLayer{
-      &FakeOs::PrepareProcess, &FakeOs::HandleValid, &FakeOs::FileType, &FakeOs::Read,
-      &FakeOs::Write, &FakeOs::CloseHandle, &FakeOs::ExitProcess, &FakeOs::ModuleOf,
-      &FakeOs::ProgramFileName});
+  previousLayer_ = console::InstallOsLayer(
+      console::OsLayer{&FakeOs::PrepareProcess, &FakeOs::HandleValid, &FakeOs::FileType,
+                       &FakeOs::Read, &FakeOs::Write, &FakeOs::CloseHandle, &FakeOs::ExitProcess,
+                       &FakeOs::ModuleOf, &FakeOs::ProgramFileName});
   gCurrent = this;
   console::ResetStreams();
 }

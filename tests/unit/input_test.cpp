@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "console/codes.h"
 #include "console/failures.h"
 #include "console/frame.h"
-#include "console/codes.h"
-#include "console/sizes.h"
 #include "console/os_layer.h"
+#include "console/sizes.h"
 #include "console/stream.h"
 #include "tests/support/fake_os.h"
 

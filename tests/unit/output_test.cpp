@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "console/input.h"
 #include "console/codes.h"
-#include "console/sizes.h"
+#include "console/input.h"
 #include "console/os_layer.h"
+#include "console/sizes.h"
 #include "console/stream.h"
 #include "tests/support/fake_os.h"
 
