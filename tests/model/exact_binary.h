@@ -7,8 +7,11 @@
 #include <boost/multiprecision/cpp_int.hpp>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
+#include <cstdio>
 #include <limits>
+#include <string>
+
+#include "console/extended.h"
 
 namespace model {
 
@@ -70,13 +73,27 @@ inline Rounded RoundToFormat(bool negative, cpp_int num, const cpp_int& den, con
   return result;
 }
 
-// The long double of a value rounded to kExtended (±infinity for an overflow).
-inline long double ToLongDouble(const Rounded& r) {
-  long double value =
-      r.overflow ? std::numeric_limits<long double>::infinity()
-                 : std::ldexp(static_cast<long double>(static_cast<std::uint64_t>(r.significand)),
-                              r.exponent);
-  return r.negative ? -value : value;
+// The extended value of a value rounded to kExtended (±infinity for an overflow), put
+// together from its sign, exponent and significand bits.
+inline console::Extended ToExtended(const Rounded& r) {
+  const std::uint16_t sign = r.negative ? 0x8000 : 0;
+  if (r.overflow) return console::ExtendedFromBits(sign | 0x7FFF, std::uint64_t{1} << 63);
+  auto significand = static_cast<std::uint64_t>(r.significand);
+  if (significand == 0) return console::ExtendedFromBits(sign, 0);
+  // m × 2^q with the integer bit at bit 63: a normal value; a subnormal keeps its m below 2^63
+  // and the exponent field 0 (2^(1 − 16383 − 63) is its unit).
+  int exponent = r.exponent;
+  const int biased = exponent + 63 + console::kExtendedExponentBias;
+  if (significand < (std::uint64_t{1} << 63) && biased <= 1) {
+    return console::ExtendedFromBits(sign, significand);
+  }
+  while (significand < (std::uint64_t{1} << 63)) {
+    significand <<= 1;
+    --exponent;
+  }
+  return console::ExtendedFromBits(
+      static_cast<std::uint16_t>(sign | (exponent + 63 + console::kExtendedExponentBias)),
+      significand);
 }
 
 // The double of a value rounded to kDouble (±infinity for an overflow).
@@ -88,21 +105,21 @@ inline double ToDouble(const Rounded& r) {
   return r.negative ? -value : value;
 }
 
-// The exact value of a finite long double as num / den with den a power of two.
+// The exact value of a finite extended value as num / den with den a power of two.
 struct Fraction {
   bool negative = false;
   cpp_int num;
   cpp_int den = 1;
 };
-inline Fraction Exact(long double x) {
+inline Fraction Exact(console::Extended x) {
   Fraction f;
-  f.negative = std::signbit(x);
-  if (x == 0) return f;
-  int exponent = 0;
-  const long double mantissa = std::frexp(std::fabs(x), &exponent);  // in [0.5, 1)
-  const auto bits = static_cast<std::uint64_t>(std::ldexp(mantissa, 64));
-  f.num = bits;
-  const int shift = exponent - 64;
+  f.negative = console::SignBit(x);
+  const std::uint64_t significand = console::SignificandOf(x);
+  if (significand == 0) return f;
+  const int field = console::SignAndExponentOf(x) & console::kExtendedExponentMask;
+  // x = significand × 2^(e − 16383 − 63), with e = 1 for the subnormals' field 0.
+  const int shift = (field == 0 ? 1 : field) - console::kExtendedExponentBias - 63;
+  f.num = significand;
   if (shift >= 0) {
     f.num <<= shift;
   } else {
@@ -111,7 +128,18 @@ inline Fraction Exact(long double x) {
   return f;
 }
 
-// Bit-for-bit equality of two long doubles (the 80 meaningful bits).
-inline bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
+// Bit-for-bit equality of two extended values (the 80 meaningful bits).
+inline bool SameBits(console::Extended a, console::Extended b) {
+  return console::SignAndExponentOf(a) == console::SignAndExponentOf(b) &&
+         console::SignificandOf(a) == console::SignificandOf(b);
+}
+
+// The 80 bits as sign-and-exponent, underscore, significand: "3FFF_8000000000000000".
+inline std::string Hex(console::Extended x) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04X_%016llX", console::SignAndExponentOf(x),
+                static_cast<unsigned long long>(console::SignificandOf(x)));
+  return text;
+}
 
 }  // namespace model

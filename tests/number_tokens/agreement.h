@@ -30,9 +30,9 @@ inline bool Agrees(const console::RealValue& got, const model::RealTokenModel& e
   if (OutcomeOf(got.outcome) != expected.outcome) return false;
   switch (expected.outcome) {
     case model::TokenOutcome::Converted:
-      return model::SameBits(got.value, model::ToLongDouble(expected.value));
+      return model::SameBits(got.value, model::ToExtended(expected.value));
     case model::TokenOutcome::Invalid:
-      return got.value == 0 && !std::signbit(got.value);
+      return got.value == 0 && !console::SignBit(got.value);
     case model::TokenOutcome::Overflow:
       return true;
   }
@@ -72,23 +72,16 @@ inline const char* OutcomeName(model::TokenOutcome outcome) {
   return "?";
 }
 
-// "converted 0x3FFF_A000000000000000" and the like: outcome and the 80 bits.
-inline std::string Describe(model::TokenOutcome outcome, long double value) {
-  unsigned char bytes[16] = {};
-  static_assert(sizeof(long double) <= sizeof bytes);
-  std::memcpy(bytes, &value, 10);
-  char text[64];
-  std::snprintf(text, sizeof text, "%s %02X%02X_%02X%02X%02X%02X%02X%02X%02X%02X (%.21Lg)",
-                OutcomeName(outcome), bytes[9], bytes[8], bytes[7], bytes[6], bytes[5], bytes[4],
-                bytes[3], bytes[2], bytes[1], bytes[0], value);
-  return text;
+// "converted 3FFF_A000000000000000" and the like: outcome and the 80 bits.
+inline std::string Describe(model::TokenOutcome outcome, console::Extended value) {
+  return std::string(OutcomeName(outcome)) + " " + model::Hex(value);
 }
 
 inline std::string Mismatch(std::string_view token, const console::RealValue& got,
                             const model::RealTokenModel& expected) {
   return "real token \"" + Printable(token) + "\": got " +
          Describe(OutcomeOf(got.outcome), got.value) + ", model " +
-         Describe(expected.outcome, model::ToLongDouble(expected.value));
+         Describe(expected.outcome, model::ToExtended(expected.value));
 }
 
 inline std::string Mismatch(std::string_view token, const console::IntegerValue& got,

@@ -83,7 +83,7 @@ TEST(TokensAgainstModel, IntegerTokens) {
 // What the model expects of a token: the outcome and, for a converted one, the value.
 struct Expected {
   TokenOutcome outcome;
-  long double value;
+  console::Extended value;
 };
 
 // One reader on one input: blanks, a run of non-blank bytes that may be longer than a token,
@@ -103,7 +103,7 @@ void CheckReader(TokenGenerator& generator, std::size_t limit, Reader read, Mode
   const Expected expected = convert(std::string_view(input).substr(cut.begin, cut.end - cut.begin));
   const bool overflowExpected = cut.found && expected.outcome == TokenOutcome::Overflow;
   const bool invalidExpected = cut.found && expected.outcome == TokenOutcome::Invalid;
-  const long double value =
+  const console::Extended value =
       cut.found && expected.outcome == TokenOutcome::Converted ? expected.value : 0;
 
   FakeOs fake;
@@ -112,8 +112,9 @@ void CheckReader(TokenGenerator& generator, std::size_t limit, Reader read, Mode
   const std::string context = "input \"" + number_tokens_test::Printable(input) + "\"";
   bool overflowRaised = false;
   try {
-    const long double got = read();
-    EXPECT_TRUE(model::SameBits(got, value)) << context << ": got " << got << ", model " << value;
+    const console::Extended got = read();
+    EXPECT_TRUE(model::SameBits(got, value))
+        << context << ": got " << model::Hex(got) << ", model " << model::Hex(value);
   } catch (const console::EOverflow&) {
     overflowRaised = true;
   }
@@ -130,11 +131,11 @@ TEST(TokensAgainstModel, ReadersOnRandomInput) {
   TokenGenerator generator(kSeed + 2);
   const auto realModel = [](std::string_view token) {
     const model::RealTokenModel m = model::ModelRealToken(token);
-    return Expected{m.outcome, model::ToLongDouble(m.value)};
+    return Expected{m.outcome, model::ToExtended(m.value)};
   };
   const auto integerModel = [](std::string_view token) {
     const model::IntegerTokenModel m = model::ModelIntegerToken(token);
-    return Expected{m.outcome, static_cast<long double>(m.value)};
+    return Expected{m.outcome, console::Extended(m.value)};
   };
   for (int i = 0; i < kReaderInputs && !HasFailure(); ++i) {
     if (i % 2 == 0) {
@@ -143,7 +144,7 @@ TEST(TokensAgainstModel, ReadersOnRandomInput) {
     } else {
       CheckReader(
           generator, console::kIntegerTokenLimit,
-          [] { return static_cast<long double>(console::ReadInteger()); }, integerModel);
+          [] { return console::Extended(console::ReadInteger()); }, integerModel);
     }
   }
 }

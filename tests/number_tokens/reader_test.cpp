@@ -17,6 +17,7 @@
 
 namespace {
 
+using console::Extended;
 using console::InputEndedBeforeToken;
 using console::PendingIoError;
 using console::ReadInteger;
@@ -28,7 +29,7 @@ TEST(NumberReaders, PassOverBlanksAcrossLinesAndBlocks) {
   // Blank lines, tabs, CR, NUL and other control bytes, with the token split between blocks.
   FakeOs input;
   input.Script({{" \t"}, {"\r\n"}, {"\r\n  "}, {std::string("\0\x01\x1F\r 2", 6)}, {".5 3.5\r\n"}});
-  EXPECT_EQ(ReadReal(), 2.5L);
+  EXPECT_EQ(ReadReal(), Extended(2.5));
   EXPECT_FALSE(InputEndedBeforeToken());
   EXPECT_EQ(ReadText(), " 3.5");  // the blank after the token stays unread
   EXPECT_EQ(PendingIoError, 0);
@@ -38,7 +39,7 @@ TEST(NumberReaders, EachReadTakesOneToken) {
   FakeOs input;
   input.Script({{"12 -7\n\n  $1F x"}});
   EXPECT_EQ(ReadInteger(), 12);
-  EXPECT_EQ(ReadReal(), -7.0L);
+  EXPECT_EQ(ReadReal(), Extended(-7.0));
   EXPECT_EQ(ReadInteger(), 31);
   EXPECT_EQ(ReadInteger(), 0);
   EXPECT_EQ(PendingIoError, console::kInvalidNumericInput);
@@ -56,7 +57,7 @@ TEST(NumberReaders, RealTokenIsCutAt64Bytes) {
     // The 64-byte token ends with the exponent letter.
     FakeOs input;
     input.Script({{std::string(60, '0') + "1.5e3\r\n"}});
-    EXPECT_EQ(ReadReal(), 0.0L);
+    EXPECT_EQ(ReadReal(), Extended(0.0));
     EXPECT_EQ(PendingIoError, console::kInvalidNumericInput);
     EXPECT_EQ(ReadText(), "3");
   }
@@ -64,7 +65,7 @@ TEST(NumberReaders, RealTokenIsCutAt64Bytes) {
     // At the limit the reader looks no further: the next block is not read.
     FakeOs input;
     input.Script({{std::string(63, '0') + "5"}, {"5\r\n"}});
-    EXPECT_EQ(ReadReal(), 5.0L);
+    EXPECT_EQ(ReadReal(), Extended(5.0));
     EXPECT_EQ(input.ReadCalls(), 1);
     EXPECT_EQ(ReadText(), "5");
   }
@@ -81,8 +82,8 @@ TEST(NumberReaders, IntegerTokenIsCutAt32Bytes) {
 TEST(NumberReaders, EndOfStreamBeforeATokenGivesZeroWithoutCode) {
   FakeOs input;
   input.Script({{"  \r\n"}, {"\t"}});
-  const long double real = ReadReal();
-  EXPECT_EQ(real, 0.0L);
+  const Extended real = ReadReal();
+  EXPECT_EQ(real, Extended(0.0));
   EXPECT_FALSE(std::signbit(real));
   EXPECT_TRUE(InputEndedBeforeToken());
   EXPECT_EQ(ReadInteger(), 0);
@@ -95,7 +96,7 @@ TEST(NumberReaders, EndMarkEndsTheInputForGood) {
   {
     FakeOs input;
     input.Script({{" \x1A 5\r\n"}});
-    EXPECT_EQ(ReadReal(), 0.0L);
+    EXPECT_EQ(ReadReal(), Extended(0.0));
     EXPECT_TRUE(InputEndedBeforeToken());
     EXPECT_EQ(ReadInteger(), 0);
     EXPECT_EQ(ReadText(), "");
@@ -120,11 +121,11 @@ TEST(NumberReaders, FailedReadLeavesItsCodeAndTheNextReaderReadsAgain) {
   {
     FakeOs input;
     input.Script({{"  "}, FakeOs::ReadError(1117), {"7\r\n"}});
-    EXPECT_EQ(ReadReal(), 0.0L);
+    EXPECT_EQ(ReadReal(), Extended(0.0));
     EXPECT_EQ(PendingIoError, 1117);
     // Not the end of the input: the next reader goes on, and leaves the code alone.
     EXPECT_FALSE(InputEndedBeforeToken());
-    EXPECT_EQ(ReadReal(), 7.0L);
+    EXPECT_EQ(ReadReal(), Extended(7.0));
     EXPECT_EQ(PendingIoError, 1117);
   }
   {
@@ -148,7 +149,7 @@ TEST(NumberReaders, InputThatCannotBeOpenedGivesZeroWith104) {
   FakeOs input;
   input.Script({{"5\r\n"}});
   input.SetHandleValid(console::kStdInputHandle, false);
-  EXPECT_EQ(ReadReal(), 0.0L);
+  EXPECT_EQ(ReadReal(), Extended(0.0));
   EXPECT_EQ(PendingIoError, console::kInputNotOpen);
   EXPECT_FALSE(InputEndedBeforeToken());
   EXPECT_EQ(ReadInteger(), 0);
@@ -165,7 +166,7 @@ TEST(NumberReaders, MalformedTokenLeaves106AndIsConsumed) {
                          Row{"1,5 2\r\n", " 2"}}) {
     FakeOs input;
     input.Script({{row.line}});
-    EXPECT_EQ(ReadReal(), 0.0L) << row.line;
+    EXPECT_EQ(ReadReal(), Extended(0.0)) << row.line;
     EXPECT_EQ(PendingIoError, console::kInvalidNumericInput) << row.line;
     EXPECT_EQ(ReadText(), row.unread) << row.line;
   }

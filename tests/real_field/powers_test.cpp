@@ -9,9 +9,9 @@
 namespace real_field_test {
 namespace {
 
-long double ExactPowerOfTen(int k) {
+console::Extended ExactPowerOfTen(int k) {
   const model::cpp_int power = boost::multiprecision::pow(model::cpp_int(10), k);
-  return model::ToLongDouble(model::RoundToFormat(false, power, 1, model::kExtended));
+  return model::ToExtended(model::RoundToFormat(false, power, 1, model::kExtended));
 }
 
 TEST(PowersOfTenTest, EveryEntryIsTenToTheKRoundedToExtended) {

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 
 #include "tests/model/exact_binary.h"
 
@@ -13,9 +12,15 @@ namespace {
 
 using model::cpp_int;
 
-std::array<std::uint8_t, 10> BytesOf(long double x) {
+// The ten bytes of an extended value as the x87 keeps it in memory: the significand, then the
+// sign and exponent, least significant byte first.
+std::array<std::uint8_t, 10> BytesOf(console::Extended x) {
   std::array<std::uint8_t, 10> bytes{};
-  std::memcpy(bytes.data(), &x, bytes.size());
+  const std::uint64_t significand = console::SignificandOf(x);
+  const std::uint16_t signAndExponent = console::SignAndExponentOf(x);
+  for (int i = 0; i < 8; ++i) bytes[i] = static_cast<std::uint8_t>(significand >> (8 * i));
+  bytes[8] = static_cast<std::uint8_t>(signAndExponent);
+  bytes[9] = static_cast<std::uint8_t>(signAndExponent >> 8);
   return bytes;
 }
 
@@ -38,13 +43,13 @@ TEST(FourThirdsPi, IsTheProductOfFourThirdsAndPiEachRoundedFirst) {
   ASSERT_LT(exponent, 0);
   const model::Rounded rounded =
       model::RoundToFormat(false, product, cpp_int(1) << -exponent, model::kExtended);
-  EXPECT_TRUE(model::SameBits(model::ToLongDouble(rounded), sphere::FourThirdsPi));
+  EXPECT_TRUE(model::SameBits(model::ToExtended(rounded), sphere::FourThirdsPi));
 }
 
 TEST(FourThirdsPi, LiesOneUnitAboveFourPiOverThreeCorrectlyRounded) {
   const model::Rounded correct =
       model::RoundToFormat(false, 4 * kPiDigits, 3 * kPiScale, model::kExtended);
-  const long double correctValue = model::ToLongDouble(correct);
+  const console::Extended correctValue = model::ToExtended(correct);
   EXPECT_FALSE(model::SameBits(correctValue, sphere::FourThirdsPi));
   EXPECT_EQ(correct.significand + 1, cpp_int(0x860A91C16B9B2C24ULL));
   // Rounded to double, both still give 4.188790204786391.

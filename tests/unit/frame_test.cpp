@@ -329,7 +329,7 @@ TEST(RunProgram, AllocationThatCannotBeMetIsReportedWhereItWasAsked) {
 void InterruptedStatementBlock() {
   console::WriteText("partial");
   (void)console::ReadText();
-  gStored = StoreDouble(LDBL_MAX);
+  gStored = StoreDouble(console::ExtendedFromBits(0x7FFE, ~std::uint64_t{0}));
 }
 
 TEST(RunProgram, IoFailureFoundByTheReportReplacesIt) {
@@ -374,42 +374,44 @@ TEST(RunProgram, IoFailureFoundByTheReportReplacesIt) {
   }
 }
 
+// The largest finite extended value, and infinity.
+constexpr console::Extended kLargest = console::ExtendedFromBits(0x7FFE, ~std::uint64_t{0});
+constexpr console::Extended kInfinity = console::kExtendedInfinity;
+
 // The checked extended operations, each in a function of its own so that the address of its
 // failure can be told apart.
-[[gnu::noinline]] void StoreBeyondDouble() { gStored = StoreDouble(LDBL_MAX); }
+[[gnu::noinline]] void StoreBeyondDouble() { gStored = StoreDouble(kLargest); }
 [[gnu::noinline]] void StoreOfTheTieAboveDoubleMax() {
-  // DBL_MAX + 2^970 lies halfway to 2^1024; ties to even round it up beyond the range.
-  gStored = StoreDouble(static_cast<long double>(DBL_MAX) + std::ldexp(1.0L, 970));
+  // DBL_MAX + 2^970 lies halfway to 2^1024; ties to even round it up beyond the range. Its
+  // significand is 53 ones and a one after them.
+  gStored = StoreDouble(console::ExtendedFromBits(0x43FE, 0xFFFFFFFFFFFFFC00));
 }
 [[gnu::noinline]] void ProductBeyondExtended() {
-  gStored = static_cast<double>(ExtendedProduct(LDBL_MAX, 2.0L));
+  gStored = static_cast<double>(ExtendedProduct(kLargest, 2));
 }
 [[gnu::noinline]] void SumBeyondExtended() {
-  gStored = static_cast<double>(ExtendedSum(LDBL_MAX, LDBL_MAX));
+  gStored = static_cast<double>(ExtendedSum(kLargest, kLargest));
 }
 [[gnu::noinline]] void QuotientBeyondExtended() {
-  gStored = static_cast<double>(ExtendedQuotient(-LDBL_MAX, 0.5L));
+  gStored = static_cast<double>(ExtendedQuotient(-kLargest, 0.5));
 }
 [[gnu::noinline]] void DivisionByZero() {
-  gStored = static_cast<double>(ExtendedQuotient(1.0L, 0.0L));
+  gStored = static_cast<double>(ExtendedQuotient(1, 0));
 }
 [[gnu::noinline]] void NegativeDivisionByZero() {
-  gStored = static_cast<double>(ExtendedQuotient(-3.0L, -0.0L));
+  gStored = static_cast<double>(ExtendedQuotient(-3, -0.0));
 }
 [[gnu::noinline]] void SumOfOppositeInfinities() {
-  const long double infinity = std::numeric_limits<long double>::infinity();
-  gStored = static_cast<double>(ExtendedSum(infinity, -infinity));
+  gStored = static_cast<double>(ExtendedSum(kInfinity, -kInfinity));
 }
 [[gnu::noinline]] void ProductOfZeroAndInfinity() {
-  gStored =
-      static_cast<double>(ExtendedProduct(0.0L, std::numeric_limits<long double>::infinity()));
+  gStored = static_cast<double>(ExtendedProduct(0, kInfinity));
 }
 [[gnu::noinline]] void QuotientOfZeros() {
-  gStored = static_cast<double>(ExtendedQuotient(0.0L, 0.0L));
+  gStored = static_cast<double>(ExtendedQuotient(0, 0));
 }
 [[gnu::noinline]] void QuotientOfInfinities() {
-  const long double infinity = std::numeric_limits<long double>::infinity();
-  gStored = static_cast<double>(ExtendedQuotient(infinity, -infinity));
+  gStored = static_cast<double>(ExtendedQuotient(kInfinity, -kInfinity));
 }
 
 struct FaultCase {
@@ -522,27 +524,41 @@ TEST(RuntimeErrorExit, CheckIoWithoutFailureSupport) {
   }
 }
 
+// 2^e as an extended value, down to the smallest subnormal 2^-16445.
+console::Extended PowerOfTwo(int e) {
+  constexpr int kSmallestNormal = 1 - console::kExtendedExponentBias;
+  if (e >= kSmallestNormal) {
+    return console::ExtendedFromBits(static_cast<std::uint16_t>(e + console::kExtendedExponentBias),
+                                     console::kExtendedIntegerBit);
+  }
+  return console::ExtendedFromBits(0, std::uint64_t{1} << (e - kSmallestNormal + 63));
+}
+
+constexpr console::Extended kQuietNan = console::ExtendedFromBits(0x7FFF, 0xC000000000000000);
+constexpr console::Extended kSmallestNormal = console::ExtendedFromBits(0x0001, 1ULL << 63);
+
 // Values too small for a double, or not finite, are stored without a fault; the expected
 // doubles are exact powers of two, and the boundary cases sit at half a unit of the last place.
 TEST(StoreDouble, TooSmallOrNotFiniteValuesStoreWithoutAFault) {
   const double denormMin = std::numeric_limits<double>::denorm_min();  // 2^-1074
-  const long double infinity = std::numeric_limits<long double>::infinity();
   struct Case {
     const char* name;
-    long double value;
+    console::Extended value;
     double stored;
   };
   const Case cases[] = {
-      {"2^-1074", std::ldexp(1.0L, -1074), denormMin},
-      {"2^-1075, a tie, to even", std::ldexp(1.0L, -1075), 0.0},
-      {"3 * 2^-1076", 3 * std::ldexp(1.0L, -1076), denormMin},
-      {"just above the tie", std::ldexp(1.0L, -1075) + std::ldexp(1.0L, -1130), denormMin},
-      {"-2^-1076", -std::ldexp(1.0L, -1076), -0.0},
-      {"1e-4000", 1e-4000L, 0.0},
-      {"just below the tie above DBL_MAX",
-       static_cast<long double>(DBL_MAX) + std::ldexp(1.0L, 970) - std::ldexp(1.0L, 960), DBL_MAX},
-      {"infinity", infinity, std::numeric_limits<double>::infinity()},
-      {"-infinity", -infinity, -std::numeric_limits<double>::infinity()},
+      {"2^-1074", PowerOfTwo(-1074), denormMin},
+      {"2^-1075, a tie, to even", PowerOfTwo(-1075), 0.0},
+      {"3 * 2^-1076", console::ExtendedFromBits(0x3FFF - 1075, 0xC000000000000000), denormMin},
+      {"just above the tie, 2^-1075 + 2^-1130",
+       console::ExtendedFromBits(0x3FFF - 1075, 0x8000000000000100), denormMin},
+      {"-2^-1076", -PowerOfTwo(-1076), -0.0},
+      {"2^-13000", PowerOfTwo(-13000), 0.0},
+      {"an extended subnormal", PowerOfTwo(-16440), 0.0},
+      {"just below the tie above DBL_MAX, DBL_MAX + 2^970 - 2^960",
+       console::ExtendedFromBits(0x43FE, 0xFFFFFFFFFFFFFBFF), DBL_MAX},
+      {"infinity", kInfinity, std::numeric_limits<double>::infinity()},
+      {"-infinity", -kInfinity, -std::numeric_limits<double>::infinity()},
   };
   FakeOs os;
   for (const Case& c : cases) {
@@ -553,30 +569,28 @@ TEST(StoreDouble, TooSmallOrNotFiniteValuesStoreWithoutAFault) {
     EXPECT_EQ(std::signbit(stored), std::signbit(c.stored));
   }
   double nan = 0;
-  EXPECT_EQ(ExitCodeOf([&] { nan = StoreDouble(std::numeric_limits<long double>::quiet_NaN()); }),
-            std::nullopt);
+  EXPECT_EQ(ExitCodeOf([&] { nan = StoreDouble(kQuietNan); }), std::nullopt);
   EXPECT_TRUE(std::isnan(nan));
   EXPECT_TRUE(os.Calls().empty());
 }
 
 TEST(ExtendedOperations, UnderflowAndInfiniteOperandsDoNotFault) {
-  const long double infinity = std::numeric_limits<long double>::infinity();
   FakeOs os;
-  long double result = 1;
-  EXPECT_EQ(ExitCodeOf([&] { result = ExtendedProduct(LDBL_MIN, LDBL_MIN); }), std::nullopt);
-  EXPECT_EQ(result, 0.0L);
-  EXPECT_EQ(ExitCodeOf([&] { result = ExtendedQuotient(LDBL_MIN, LDBL_MAX); }), std::nullopt);
-  EXPECT_EQ(result, 0.0L);
-  EXPECT_EQ(ExitCodeOf([&] { result = ExtendedQuotient(infinity, 0.0L); }), std::nullopt);
-  EXPECT_EQ(result, infinity);
-  EXPECT_EQ(ExitCodeOf([&] { result = ExtendedSum(infinity, infinity); }), std::nullopt);
-  EXPECT_EQ(result, infinity);
-  EXPECT_EQ(ExitCodeOf([&] { result = ExtendedProduct(-infinity, 2.0L); }), std::nullopt);
-  EXPECT_EQ(result, -infinity);
-  EXPECT_EQ(ExitCodeOf(
-                [&] { result = ExtendedSum(std::numeric_limits<long double>::quiet_NaN(), 1.0L); }),
+  console::Extended result = 1;
+  EXPECT_EQ(ExitCodeOf([&] { result = ExtendedProduct(kSmallestNormal, kSmallestNormal); }),
             std::nullopt);
-  EXPECT_TRUE(std::isnan(result));
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(ExitCodeOf([&] { result = ExtendedQuotient(kSmallestNormal, kLargest); }),
+            std::nullopt);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(ExitCodeOf([&] { result = ExtendedQuotient(kInfinity, 0); }), std::nullopt);
+  EXPECT_EQ(result, kInfinity);
+  EXPECT_EQ(ExitCodeOf([&] { result = ExtendedSum(kInfinity, kInfinity); }), std::nullopt);
+  EXPECT_EQ(result, kInfinity);
+  EXPECT_EQ(ExitCodeOf([&] { result = ExtendedProduct(-kInfinity, 2); }), std::nullopt);
+  EXPECT_EQ(result, -kInfinity);
+  EXPECT_EQ(ExitCodeOf([&] { result = ExtendedSum(kQuietNan, 1); }), std::nullopt);
+  EXPECT_TRUE(console::IsNan(result));
   EXPECT_TRUE(os.Calls().empty());
 }
 
