@@ -2,6 +2,8 @@
 // expected texts '_' stands for a blank, so that the padding can be counted.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -113,6 +115,22 @@ inline std::string WithBlanks(std::string text) {
     if (c == '_') c = ' ';
   }
   return text;
+}
+
+// Checks `field(value, width, decimals)`, the whole field with its padding, against every
+// documented field.
+template <typename FieldOf>
+void ExpectDocumentedFields(FieldOf field) {
+  for (const ProgramFormatsRow& row : ProgramFormatsTable()) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(field(row.value, 5, 2), WithBlanks(row.width5Decimals2));
+    EXPECT_EQ(field(row.value, 10, 2), WithBlanks(row.width10Decimals2));
+    EXPECT_EQ(field(row.value, 8, 0), WithBlanks(row.width8Decimals0));
+  }
+  for (const FieldRow& row : OtherFieldsTable()) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(field(row.value, row.width, row.decimals), WithBlanks(row.field));
+  }
 }
 
 }  // namespace real_field_test

@@ -21,18 +21,7 @@ std::string FieldOf(double x, std::int32_t width, std::int32_t decimals) {
   return text;
 }
 
-TEST(FormatRealFieldTest, DocumentedFields) {
-  for (const ProgramFormatsRow& row : ProgramFormatsTable()) {
-    SCOPED_TRACE(row.name);
-    EXPECT_EQ(FieldOf(row.value, 5, 2), WithBlanks(row.width5Decimals2));
-    EXPECT_EQ(FieldOf(row.value, 10, 2), WithBlanks(row.width10Decimals2));
-    EXPECT_EQ(FieldOf(row.value, 8, 0), WithBlanks(row.width8Decimals0));
-  }
-  for (const FieldRow& row : OtherFieldsTable()) {
-    SCOPED_TRACE(row.name);
-    EXPECT_EQ(FieldOf(row.value, row.width, row.decimals), WithBlanks(row.field));
-  }
-}
+TEST(FormatRealFieldTest, DocumentedFields) { ExpectDocumentedFields(FieldOf); }
 
 // The text alone stays within the fixed area at every extreme: the longest fixed form (37
 // integer digits and 216 decimals, negative) is exactly 255 characters, and widths and

@@ -22,16 +22,7 @@ std::string ModelFieldWithPadding(double x, std::int32_t width, std::int32_t dec
 
 // The model is only a witness if it gives the documented fields by itself.
 TEST(RealFieldModelTest, ModelGivesTheDocumentedFields) {
-  for (const ProgramFormatsRow& row : ProgramFormatsTable()) {
-    SCOPED_TRACE(row.name);
-    EXPECT_EQ(ModelFieldWithPadding(row.value, 5, 2), WithBlanks(row.width5Decimals2));
-    EXPECT_EQ(ModelFieldWithPadding(row.value, 10, 2), WithBlanks(row.width10Decimals2));
-    EXPECT_EQ(ModelFieldWithPadding(row.value, 8, 0), WithBlanks(row.width8Decimals0));
-  }
-  for (const FieldRow& row : OtherFieldsTable()) {
-    SCOPED_TRACE(row.name);
-    EXPECT_EQ(ModelFieldWithPadding(row.value, row.width, row.decimals), WithBlanks(row.field));
-  }
+  ExpectDocumentedFields(ModelFieldWithPadding);
 }
 
 // Fixed seed, a few thousand cases: the text of FormatRealField equals the model's, and where the

@@ -9,23 +9,11 @@
 namespace real_field_test {
 namespace {
 
-TEST(WriteFixedTest, ProgramFormats) {
+TEST(WriteFixedTest, DocumentedFields) {
   CapturedOutput output;
-  for (const ProgramFormatsRow& row : ProgramFormatsTable()) {
-    SCOPED_TRACE(row.name);
-    EXPECT_EQ(output.Field(row.value, 5, 2), WithBlanks(row.width5Decimals2));
-    EXPECT_EQ(output.Field(row.value, 10, 2), WithBlanks(row.width10Decimals2));
-    EXPECT_EQ(output.Field(row.value, 8, 0), WithBlanks(row.width8Decimals0));
-  }
-  EXPECT_EQ(console::PendingIoError, 0);
-}
-
-TEST(WriteFixedTest, OtherFields) {
-  CapturedOutput output;
-  for (const FieldRow& row : OtherFieldsTable()) {
-    SCOPED_TRACE(row.name);
-    EXPECT_EQ(output.Field(row.value, row.width, row.decimals), WithBlanks(row.field));
-  }
+  ExpectDocumentedFields([&output](double x, std::int32_t width, std::int32_t decimals) {
+    return output.Field(x, width, decimals);
+  });
   EXPECT_EQ(console::PendingIoError, 0);
 }
 

@@ -395,9 +395,7 @@ constexpr console::Extended kInfinity = console::kExtendedInfinity;
 [[gnu::noinline]] void QuotientBeyondExtended() {
   gStored = static_cast<double>(ExtendedQuotient(-kLargest, 0.5));
 }
-[[gnu::noinline]] void DivisionByZero() {
-  gStored = static_cast<double>(ExtendedQuotient(1, 0));
-}
+[[gnu::noinline]] void DivisionByZero() { gStored = static_cast<double>(ExtendedQuotient(1, 0)); }
 [[gnu::noinline]] void NegativeDivisionByZero() {
   gStored = static_cast<double>(ExtendedQuotient(-3, -0.0));
 }
@@ -407,9 +405,7 @@ constexpr console::Extended kInfinity = console::kExtendedInfinity;
 [[gnu::noinline]] void ProductOfZeroAndInfinity() {
   gStored = static_cast<double>(ExtendedProduct(0, kInfinity));
 }
-[[gnu::noinline]] void QuotientOfZeros() {
-  gStored = static_cast<double>(ExtendedQuotient(0, 0));
-}
+[[gnu::noinline]] void QuotientOfZeros() { gStored = static_cast<double>(ExtendedQuotient(0, 0)); }
 [[gnu::noinline]] void QuotientOfInfinities() {
   gStored = static_cast<double>(ExtendedQuotient(kInfinity, -kInfinity));
 }
