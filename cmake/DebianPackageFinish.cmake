@@ -115,6 +115,7 @@ function(console_finish_package package_file)
   endforeach()
   file(WRITE ${tree}/DEBIAN/md5sums "${md5sums}")
   console_run(chmod 644 ${tree}/DEBIAN/md5sums)
+  console_run(chmod 755 ${tree})
   console_run(find ${tree} -exec touch --no-dereference --date=@${console_epoch} {} +)
 
   file(REMOVE ${package_file})
