@@ -4,10 +4,10 @@
 # Included from the top-level CMakeLists.txt before the targets are defined.
 #
 # The compiler writes the source and build folders into the line tables, the compilation
-# folder and __FILE__. Both are mapped to ".": the line tables then name every source file
-# relative to the top of the source tree (./sphere/spherevar/main.cpp), which is how addr2line
-# prints a report's address and where gdb finds the file when it runs in the source tree. The
-# end-to-end tests resolve those names against the source tree.
+# folder and __FILE__. Source files are named relative to the top of the source tree
+# (sphere/spherevar/main.cpp) and the compilation folder is ".", so that addr2line prints a
+# report's address as ./sphere/spherevar/main.cpp:25 and gdb, run in a source tree, finds the
+# file. The end-to-end tests resolve those names against the source tree.
 #
 # The compilation folder must map to "." exactly: addr2line and gdb put it in front of a
 # relative file name. GCC takes the map given last among those that match, so the folders a
@@ -17,12 +17,12 @@
 
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(
-    "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=."
+    "-ffile-prefix-map=${PROJECT_SOURCE_DIR}/="
     "-ffile-prefix-map=${PROJECT_BINARY_DIR}=."
     "-ffile-prefix-map=$<TARGET_PROPERTY:BINARY_DIR>=.")
 elseif(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   add_compile_options(
-    "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=."
+    "-ffile-prefix-map=${PROJECT_SOURCE_DIR}/="
     "-ffile-prefix-map=${PROJECT_BINARY_DIR}=."
     -fdebug-compilation-dir=.)
 endif()
