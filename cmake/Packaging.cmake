@@ -3,7 +3,7 @@
 # Included at the end of the top-level CMakeLists.txt, after the programs, which install
 # themselves into ${CMAKE_INSTALL_BINDIR}. This file installs the manual pages into
 # ${CMAKE_INSTALL_MANDIR}/man1 and the changelog and copyright file into
-# ${CMAKE_INSTALL_DOCDIR}, compressed with gzip where Debian keeps them compressed, and sets up
+# share/doc/consoledialogue, compressed with gzip where Debian keeps them compressed, and sets up
 # CPack to build the Debian packages: `cpack` in the build directory, or the workflow preset
 # `package`. They are the programs, stripped, and a -dbgsym package with their debug
 # information under /usr/lib/debug/.build-id/.
@@ -72,7 +72,8 @@ configure_file(${PROJECT_SOURCE_DIR}/cmake/debian/copyright.in
                ${PROJECT_BINARY_DIR}/doc/copyright @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/doc/copyright DESTINATION ${console_doc_dir})
 
-# A package that is its project's own release keeps its changelog as changelog.gz.
+# The package is native: the project packages itself, and its version (1.0.0) has no Debian
+# revision. Its one changelog is therefore changelog.gz, not changelog.Debian.gz.
 console_compressed(${PROJECT_SOURCE_DIR}/cmake/debian/changelog ${PROJECT_BINARY_DIR}/doc
                    changelog console_changelog)
 add_custom_target(package_docs ALL DEPENDS ${console_changelog})
