@@ -1,47 +1,88 @@
-# Manual pages and the Debian package.
+# Manual pages, the copyright and changelog files, and the Debian packages.
 #
 # Included at the end of the top-level CMakeLists.txt, after the programs, which install
 # themselves into ${CMAKE_INSTALL_BINDIR}. This file installs the manual pages into
-# ${CMAKE_INSTALL_MANDIR}/man1, compressed with gzip as Debian keeps them, and sets up CPack to
-# build a Debian package of the lot: `cpack` in the build directory.
+# ${CMAKE_INSTALL_MANDIR}/man1 and the changelog and copyright file into
+# share/doc/consoledialogue, compressed with gzip where Debian keeps them compressed, and sets up
+# CPack to build the Debian packages: `cpack` in the build directory, or the workflow preset
+# `package`. They are the programs, stripped, and a -dbgsym package with their debug
+# information under /usr/lib/debug/.build-id/.
 
 include(GNUInstallDirs)
 
-# --- Manual pages -----------------------------------------------------------------------------
+set(console_package_name consoledialogue)
+# The project itself maintains the package; the address is the one its commits are made under.
+set(CONSOLE_PACKAGE_MAINTAINER
+    "Console dialogue project <maintainers@users.noreply.c-seed-b60ad129.example>"
+    CACHE STRING "Maintainer field of the Debian package")
+
+# --- Compressed copies ------------------------------------------------------------------------
 
 find_program(CONSOLE_GZIP gzip)
-set(console_man_build_dir ${PROJECT_BINARY_DIR}/man)
+
+# Sets `out` to the file to install for `source`: a copy named `name`.gz in `build_dir`,
+# compressed at build time, or `source` itself where gzip is missing. -n leaves out the name
+# and time stamp, so that the same file gives the same bytes.
+function(console_compressed source build_dir name out)
+  if(NOT CONSOLE_GZIP)
+    set(${out} ${source} PARENT_SCOPE)
+    return()
+  endif()
+  add_custom_command(
+    OUTPUT ${build_dir}/${name}.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${build_dir}
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${build_dir}/${name}
+    COMMAND ${CONSOLE_GZIP} -9 -n -f ${build_dir}/${name}
+    DEPENDS ${source}
+    COMMENT "Compressing ${name}"
+    VERBATIM)
+  set(${out} ${build_dir}/${name}.gz PARENT_SCOPE)
+endfunction()
+
+# --- Manual pages -----------------------------------------------------------------------------
+
 set(console_man_pages)
 foreach(program IN LISTS CONSOLE_PROGRAMS)
-  set(source ${PROJECT_SOURCE_DIR}/man/${program}.1)
-  if(CONSOLE_GZIP)
-    # -n leaves out the name and time stamp, so that the same page gives the same bytes.
-    set(page ${console_man_build_dir}/${program}.1.gz)
-    add_custom_command(
-      OUTPUT ${page}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${console_man_build_dir}
-      COMMAND ${CMAKE_COMMAND} -E copy ${source} ${console_man_build_dir}/${program}.1
-      COMMAND ${CONSOLE_GZIP} -9 -n -f ${console_man_build_dir}/${program}.1
-      DEPENDS ${source}
-      COMMENT "Compressing the manual page ${program}(1)"
-      VERBATIM)
-  else()
-    set(page ${source})
-  endif()
+  console_compressed(${PROJECT_SOURCE_DIR}/man/${program}.1 ${PROJECT_BINARY_DIR}/man
+                     ${program}.1 page)
   list(APPEND console_man_pages ${page})
 endforeach()
 add_custom_target(man_pages ALL DEPENDS ${console_man_pages})
 install(FILES ${console_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-# --- Debian package ---------------------------------------------------------------------------
+# --- Copyright and changelog ------------------------------------------------------------------
 
-set(CONSOLE_PACKAGE_MAINTAINER "Console dialogue maintainers <maintainers@consoledialogue.invalid>"
-    CACHE STRING "Maintainer field of the Debian package")
+set(console_doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${console_package_name})
+
+# The copyright file in Debian's machine-readable format, made from LICENSE: its copyright line
+# and, as the licence text, everything from the permission notice on.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE console_license)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+if(NOT console_license MATCHES "Copyright \\(c\\) ([^\n]+)\n\n(Permission is hereby granted.*)")
+  message(FATAL_ERROR "LICENSE has no copyright line followed by the permission notice")
+endif()
+set(CONSOLE_COPYRIGHT "${CMAKE_MATCH_1}")
+string(STRIP "${CMAKE_MATCH_2}" console_license_text)
+# Each line indented by one blank, an empty line as " .".
+string(REGEX REPLACE "\n\n" "\n.\n" console_license_text "${console_license_text}")
+string(REPLACE "\n" "\n " CONSOLE_LICENSE_TEXT " ${console_license_text}")
+configure_file(${PROJECT_SOURCE_DIR}/cmake/debian/copyright.in
+               ${PROJECT_BINARY_DIR}/doc/copyright @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/doc/copyright DESTINATION ${console_doc_dir})
+
+# The package is native: the project packages itself, and its version (1.0.0) has no Debian
+# revision. Its one changelog is therefore changelog.gz, not changelog.Debian.gz.
+console_compressed(${PROJECT_SOURCE_DIR}/cmake/debian/changelog ${PROJECT_BINARY_DIR}/doc
+                   changelog console_changelog)
+add_custom_target(package_docs ALL DEPENDS ${console_changelog})
+install(FILES ${console_changelog} DESTINATION ${console_doc_dir})
+
+# --- Debian packages --------------------------------------------------------------------------
 
 set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME consoledialogue)
+set(CPACK_PACKAGE_NAME ${console_package_name})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "Console dialogue developers")
+set(CPACK_PACKAGE_VENDOR "Console dialogue project")
 set(CPACK_PACKAGE_CONTACT "${CONSOLE_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small question-and-answer console programs in Czech")
 set(CPACK_PACKAGE_DESCRIPTION
@@ -52,7 +93,7 @@ and greetrelay echo a greeting. Reals are computed in x87 extended precision\n\
 and written digit for digit the same on every machine; a failure ends a\n\
 program with a report on standard error whose address addr2line turns into\n\
 a source line.")
-set(CPACK_PACKAGE_INSTALL_DIRECTORY consoledialogue)
+set(CPACK_PACKAGE_INSTALL_DIRECTORY ${console_package_name})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -60,9 +101,14 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CONSOLE_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# The programs keep their line tables: the address in a failure report is read with addr2line
-# on the installed program, which needs them.
+
+# The programs are stripped, and their debug information goes into the package
+# consoledialogue-dbgsym as /usr/lib/debug/.build-id/NN/REST.debug, named by each program's
+# build id, where addr2line and gdb find it for the installed program. Stripping removes no
+# loaded byte: a failure report's address names the same statement in the stripped program.
+# CPack strips the programs itself for this; its own stripping would leave nothing to split.
 set(CPACK_STRIP_FILES OFF)
+set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 
 # The shared libraries the programs link against, as dpkg-shlibdeps finds them; without it
 # (dpkg-dev not installed), the libraries of a GCC build.
@@ -70,7 +116,13 @@ find_program(CONSOLE_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(CONSOLE_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6")
 endif()
+
+# The packages as cpack makes them are rebuilt for reproducible bytes and a complete -dbgsym
+# package (see that script).
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DebianPackageFinish.cmake)
+set(CPACK_CONSOLE_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_CONSOLE_CHANGELOG ${PROJECT_SOURCE_DIR}/cmake/debian/changelog)
 
 include(CPack)

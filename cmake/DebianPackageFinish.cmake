@@ -1,0 +1,131 @@
+# Run by cpack after it has made the Debian packages (CPACK_POST_BUILD_SCRIPTS): rebuilds each
+# one with dpkg-deb so that the same commit gives the same package bytes in any folder, at any
+# time and under any umask, and so that the -dbgsym package is complete.
+#
+# For each package in CPACK_PACKAGE_FILES: its tree is unpacked, the programs lose their
+# .comment section, every folder gets mode 0755, every file 0644 (0755 under usr/bin), every
+# entry the time SOURCE_DATE_EPOCH, the md5sums are written anew in name order, and dpkg-deb
+# packs it again with root as owner, entries in name order and single-threaded xz. The -dbgsym package gets its documentation folder as a
+# link to the main package's, as Debian's debug packages have it (which gives it the main
+# package's copyright and changelog), and md5sums that name its files relative to the root.
+#
+# SOURCE_DATE_EPOCH is taken from the environment if set, else from the time of the source
+# tree's last commit, else from the date of the latest entry of the changelog.
+#
+# Variables from CPackConfig.cmake: CPACK_PACKAGE_FILES, CPACK_TOPLEVEL_DIRECTORY,
+# CPACK_CONSOLE_SOURCE_DIR, CPACK_CONSOLE_CHANGELOG.
+
+find_program(console_dpkg_deb dpkg-deb)
+if(NOT console_dpkg_deb)
+  message(FATAL_ERROR "dpkg-deb is needed to finish the Debian packages")
+endif()
+
+find_program(console_objcopy objcopy)
+if(NOT console_objcopy)
+  message(FATAL_ERROR "objcopy is needed to finish the Debian packages")
+endif()
+
+# --- SOURCE_DATE_EPOCH ------------------------------------------------------------------------
+
+set(console_epoch "$ENV{SOURCE_DATE_EPOCH}")
+if(console_epoch STREQUAL "")
+  find_program(console_git git)
+  if(console_git)
+    execute_process(
+      COMMAND ${console_git} -C ${CPACK_CONSOLE_SOURCE_DIR} log -1 --format=%ct
+      OUTPUT_VARIABLE console_epoch
+      OUTPUT_STRIP_TRAILING_WHITESPACE
+      ERROR_QUIET
+      RESULT_VARIABLE console_git_result)
+    if(NOT console_git_result EQUAL 0)
+      set(console_epoch "")
+    endif()
+  endif()
+endif()
+if(console_epoch STREQUAL "")
+  # The trailer line of the first entry: " -- NAME <ADDRESS>  DATE".
+  file(STRINGS ${CPACK_CONSOLE_CHANGELOG} console_trailer REGEX "^ -- .*>  " LIMIT_COUNT 1)
+  string(REGEX REPLACE "^ -- .*>  " "" console_changelog_date "${console_trailer}")
+  execute_process(
+    COMMAND date -u -d "${console_changelog_date}" +%s
+    OUTPUT_VARIABLE console_epoch
+    OUTPUT_STRIP_TRAILING_WHITESPACE
+    RESULT_VARIABLE console_date_result)
+  if(NOT console_date_result EQUAL 0)
+    message(FATAL_ERROR "no SOURCE_DATE_EPOCH: not a git checkout, and the changelog date "
+                        "'${console_changelog_date}' cannot be read")
+  endif()
+endif()
+if(NOT console_epoch MATCHES "^[0-9]+$")
+  message(FATAL_ERROR "SOURCE_DATE_EPOCH '${console_epoch}' is not a number of seconds")
+endif()
+message(STATUS "Debian packages with SOURCE_DATE_EPOCH=${console_epoch}")
+
+# --- Each package -----------------------------------------------------------------------------
+
+function(console_run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result ERROR_VARIABLE error)
+  if(NOT result EQUAL 0)
+    string(REPLACE ";" " " command "${ARGN}")
+    message(FATAL_ERROR "${command} failed: ${error}")
+  endif()
+endfunction()
+
+function(console_finish_package package_file)
+  get_filename_component(file_name ${package_file} NAME)
+  set(tree ${CPACK_TOPLEVEL_DIRECTORY}/finish/${file_name})
+  file(REMOVE_RECURSE ${tree})
+  file(MAKE_DIRECTORY ${tree})
+  console_run(${console_dpkg_deb} --raw-extract ${package_file} ${tree})
+
+  file(STRINGS ${tree}/DEBIAN/control package_line REGEX "^Package: ")
+  string(REGEX REPLACE "^Package: " "" package "${package_line}")
+  if(package MATCHES "^(.+)-dbgsym$")
+    file(MAKE_DIRECTORY ${tree}/usr/share/doc)
+    file(CREATE_LINK ${CMAKE_MATCH_1} ${tree}/usr/share/doc/${package} SYMBOLIC)
+  endif()
+
+  # The compiler's version strings, which CPack's stripping leaves, go too, as with Debian's own
+  # packages; the section is not loaded, so no address moves.
+  file(GLOB programs ${tree}/usr/bin/*)
+  foreach(program IN LISTS programs)
+    console_run(${console_objcopy} --remove-section=.comment ${program})
+  endforeach()
+
+  # Modes and md5sums. Links keep their own mode and are not summed.
+  file(GLOB_RECURSE entries LIST_DIRECTORIES true RELATIVE ${tree} ${tree}/*)
+  list(SORT entries)
+  set(md5sums "")
+  foreach(entry IN LISTS entries)
+    set(path ${tree}/${entry})
+    if(IS_SYMLINK ${path})
+      continue()
+    elseif(IS_DIRECTORY ${path})
+      set(mode 755)
+    elseif(entry MATCHES "^usr/bin/")
+      set(mode 755)
+    else()
+      set(mode 644)
+    endif()
+    console_run(chmod ${mode} ${path})
+    if(NOT IS_DIRECTORY ${path} AND NOT entry MATCHES "^DEBIAN/")
+      file(MD5 ${path} sum)
+      string(APPEND md5sums "${sum}  ${entry}\n")
+    endif()
+  endforeach()
+  file(WRITE ${tree}/DEBIAN/md5sums "${md5sums}")
+  console_run(chmod 644 ${tree}/DEBIAN/md5sums)
+  console_run(chmod 755 ${tree})
+  console_run(find ${tree} -exec touch --no-dereference --date=@${console_epoch} {} +)
+
+  file(REMOVE ${package_file})
+  console_run(${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${console_epoch}
+              ${console_dpkg_deb} --root-owner-group -Zxz --threads-max=1 --build ${tree}
+              ${package_file})
+  file(REMOVE_RECURSE ${tree})
+  message(STATUS "Finished ${file_name}")
+endfunction()
+
+foreach(package_file IN LISTS CPACK_PACKAGE_FILES)
+  console_finish_package(${package_file})
+endforeach()
