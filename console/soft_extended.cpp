@@ -7,6 +7,7 @@
 // nearest with ties to even, at the denormal grid when the result is tiny.
 #include "console/soft_extended.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <utility>
@@ -71,7 +72,7 @@ struct Finite {
 
 Finite Unpack(SoftExtended x, bool negate = false) {
   const int field = x.SignAndExponent() & 0x7FFF;
-  return {SignBit(x) != negate, field == 0 ? 1 : field, x.Significand()};
+  return {SignBit(x) != negate, field + (field == 0), x.Significand()};
 }
 
 // Moves a denormal's leading bit up to the integer bit; its exponent goes to 0 or below.
@@ -80,10 +81,11 @@ Finite Normalized(Finite x) {
   return {x.negative, x.exponent - shift, x.significand << shift};
 }
 
+// value >> shift, with the lowest bit set when any bit shifted out was set.
 Wide ShiftRightSticky(Wide value, int shift) {
-  if (shift == 0) return value;
   if (shift >= 128) return value != 0;
-  return (value >> shift) | static_cast<Wide>((value << (128 - shift)) != 0);
+  const Wide lost = value & ((Wide{1} << shift) - 1);
+  return (value >> shift) | static_cast<Wide>(lost != 0);
 }
 
 int CountLeadingZeros(Wide value) {
@@ -105,15 +107,16 @@ SoftExtended RoundAndPack(bool negative, int exponent, std::uint64_t significand
     rest = static_cast<std::uint64_t>(wide);
     exponent = 0;
   }
-  if (rest > kHalf || (rest == kHalf && (significand & 1) != 0)) {
-    ++significand;
-    if (significand == 0) {
-      // 2^64 is 2^63 one exponent up; at the top of the range this is infinity's encoding.
-      significand = kIntegerBit;
-      ++exponent;
-    } else if (exponent == 0 && significand == kIntegerBit) {
-      exponent = 1;  // the largest denormal rounded up to the smallest normal
-    }
+  // Up when rest is above half, or exactly half with an odd significand (ties to even).
+  const std::uint64_t up = static_cast<std::uint64_t>(rest > kHalf) |
+                           (static_cast<std::uint64_t>(rest == kHalf) & significand & 1);
+  significand += up;
+  if (significand < up) {
+    // A carry out of the top: 2^64 is 2^63 one exponent up, at the top of the range infinity.
+    significand = kIntegerBit;
+    ++exponent;
+  } else if (exponent == 0 && significand == kIntegerBit) {
+    exponent = 1;  // the largest denormal rounded up to the smallest normal
   }
   return Pack(negative, exponent, significand);
 }
@@ -121,29 +124,38 @@ SoftExtended RoundAndPack(bool negative, int exponent, std::uint64_t significand
 // a + b, with b's sign flipped for a subtraction; a NaN operand keeps its own sign.
 SoftExtended Sum(SoftExtended a, SoftExtended b, bool negateB) {
   if (IsNan(a) || IsNan(b)) return PropagateNan(a, b);
-  Finite x = Unpack(a);
-  Finite y = Unpack(b, negateB);
+  const Finite x = Unpack(a);
+  const Finite y = Unpack(b, negateB);
   if (IsInf(a) || IsInf(b)) {
     if (IsInf(a) && IsInf(b) && x.negative != y.negative) return DefaultNan();
     return Infinity(IsInf(a) ? x.negative : y.negative);
   }
-  // x takes the larger magnitude, so that an effective subtraction leaves a value >= 0.
-  if (y.exponent > x.exponent || (y.exponent == x.exponent && y.significand > x.significand)) {
-    std::swap(x, y);
-  }
-  const bool subtract = x.negative != y.negative;
-  // Both significands start at bit 62 of 128: the top bit takes the carry of an addition, and
-  // the 62 bits below keep what the alignment shifts out of y, far more than the two bits a
-  // subtraction's renormalisation can bring up; the rest of y goes into the sticky bit.
-  const Wide big = Wide{x.significand} << 62;
-  const Wide small = ShiftRightSticky(Wide{y.significand} << 62, x.exponent - y.exponent);
-  Wide sum = subtract ? big - small : big + small;
+  // Both significands start at bit 62 of 128 (integer bit at 125), and the one with the
+  // smaller exponent moves right to align with the other. The 62 bits below keep what the
+  // alignment shifts out, far more than the two bits a cancellation's renormalisation can
+  // bring up; anything further goes into the sticky bit, which, that far below the last place
+  // kept, only tells a rest above half from one exactly at half. The operands then add as
+  // signed numbers below 2^127, which cannot overflow.
+  const int exponent = std::max(x.exponent, y.exponent);
+  // Below 2^126, a shift by 127 leaves only the sticky bit, as any longer shift would.
+  const auto align = [exponent](Finite f) {
+    return ShiftRightSticky(Wide{f.significand} << 62, std::min(exponent - f.exponent, 127));
+  };
+  const Wide alignedX = align(x);
+  const Wide alignedY = align(y);
+  const auto withSign = [](Wide value, bool negative) {
+    const Wide mask = -static_cast<Wide>(negative);  // all ones: ~value + 1 = −value
+    return (value ^ mask) - mask;
+  };
+  const Wide signedSum = withSign(alignedX, x.negative) + withSign(alignedY, y.negative);
   // An exact zero is +0 under rounding to nearest, except (−0) + (−0).
-  if (sum == 0) return Zero(subtract ? false : x.negative);
+  if (signedSum == 0) return Zero(x.negative && y.negative);
+  const bool negative = (signedSum >> 127) != 0;
+  Wide sum = withSign(signedSum, negative);
   const int shift = CountLeadingZeros(sum);
   sum <<= shift;
-  // big had its integer bit at 125: a leading bit now at 127 means exponent + 2 − shift.
-  return RoundAndPack(x.negative, x.exponent + 2 - shift, static_cast<std::uint64_t>(sum >> 64),
+  // The integer bit was at 125: a leading bit now at 127 means the exponent + 2 − shift.
+  return RoundAndPack(negative, exponent + 2 - shift, static_cast<std::uint64_t>(sum >> 64),
                       static_cast<std::uint64_t>(sum));
 }
 
@@ -219,7 +231,8 @@ SoftExtended::operator double() const {
   } else {
     rest = 1;  // below half of the smallest denormal: only the sticky bit is left
   }
-  if (rest > kHalf || (rest == kHalf && (kept & 1) != 0)) ++kept;
+  kept += static_cast<std::uint64_t>(rest > kHalf) |
+          (static_cast<std::uint64_t>(rest == kHalf) & kept & 1);
   // kept carries its integer bit at bit 52 (or none for a denormal), so adding it to the field
   // shifted down by one gives the encoding; a carry out of the significand steps the exponent
   // up, into infinity at the top and into the smallest normal from the largest denormal.

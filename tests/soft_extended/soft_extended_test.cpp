@@ -185,6 +185,13 @@ constexpr BinaryRow kBinaryRows[] = {
      kSmallestNormal,
      {0x3FC1, 0xA000000000000000},
      {0x0000, 2}},
+    // 2^-16382 (1 - 2^-64) is 2^63 - 1/2 denormal places: halfway between the largest
+    // denormal (2^63 - 1, odd) and the smallest normal (2^63, even).
+    {"just below the smallest normal ties up to it",
+     Operation::kMul,
+     kSmallestNormal,
+     {0x3FFE, 0xFFFFFFFFFFFFFFFF},
+     kSmallestNormal},
     {"2^-16445 x 2^64 = 2^-16381",
      Operation::kMul,
      kSmallestDenormal,
@@ -233,6 +240,12 @@ constexpr BinaryRow kBinaryRows[] = {
      kSmallestNormal,
      {0x403E, 0x8000000000000000},
      kSmallestDenormal},
+    // 2^63 places / (1 + 2^-63) = 2^63 - 1 + 2^-63 - ...: just above the largest denormal.
+    {"2^-16382 / (1 + 2^-63) rounds down to the largest denormal",
+     Operation::kDiv,
+     kSmallestNormal,
+     {0x3FFF, 0x8000000000000001},
+     kLargestDenormal},
     // 1/largest = 2^-16384 · 2^64/(2^64 - 1) = 2^-16384 (1 + 2^-64 + ...): 2^61 denormal places
     // and an eighth of one, which rounds away.
     {"1 / largest", Operation::kDiv, kOne, kLargest, {0x0000, 0x2000000000000000}},
