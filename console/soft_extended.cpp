@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <utility>
 
 namespace console {
 
@@ -255,7 +254,8 @@ SoftExtended operator*(SoftExtended a, SoftExtended b) {
   Wide product = Wide{x.significand} * y.significand;
   const int shift = product >> 127 ? 0 : 1;
   product <<= shift;
-  // x.s × y.s × 2^(ex + ey − 2·kBias − 126), the top word taken as the significand.
+  // The value is product × 2^(ex + ey − 2·kBias − 126 − shift); taking its top word as the
+  // significand leaves the exponent ex + ey − kBias + 1 − shift.
   return RoundAndPack(negative, x.exponent + y.exponent - kBias + 1 - shift,
                       static_cast<std::uint64_t>(product >> 64),
                       static_cast<std::uint64_t>(product));
@@ -279,7 +279,8 @@ SoftExtended operator/(SoftExtended a, SoftExtended b) {
   const Wide numerator = Wide{remainder} << 64;
   const auto low = static_cast<std::uint64_t>(numerator / y.significand);
   const bool inexact = static_cast<std::uint64_t>(numerator % y.significand) != 0;
-  // Quotient bits 1.low: the top 64 are the significand, the last one leads rest.
+  // x/y is 1.low × 2^(ex − ey), or half that: of the 65 bits 1.low the top 64 are the
+  // significand, and the last one leads rest.
   return RoundAndPack(negative, x.exponent - y.exponent + kBias - (atLeastOne ? 0 : 1),
                       kIntegerBit | (low >> 1), (low << 63) | (inexact ? 1 : 0));
 }
