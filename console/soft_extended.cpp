@@ -17,8 +17,8 @@ namespace {
 
 using Wide = unsigned __int128;
 
-constexpr int kBias = 16383;
-constexpr int kSpecialExponent = 0x7FFF;  // the field of infinities and NaNs
+constexpr int kBias = SoftExtended::kExponentBias;
+constexpr int kSpecialExponent = SoftExtended::kSpecialExponent;  // also the exponent's mask
 constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
 constexpr std::uint64_t kQuietBit = std::uint64_t{1} << 62;
 constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;  // rest == kHalf: exactly halfway
@@ -32,8 +32,9 @@ constexpr std::uint64_t kDoubleQuietBit = std::uint64_t{1} << (kDoubleFractionBi
 constexpr int kDroppedInDouble = 63 - kDoubleFractionBits;  // significand bits a double lacks
 
 SoftExtended Pack(bool negative, int exponentField, std::uint64_t significand) {
-  return SoftExtended::FromBits(static_cast<std::uint16_t>((negative ? 0x8000 : 0) | exponentField),
-                                significand);
+  return SoftExtended::FromBits(
+      static_cast<std::uint16_t>((negative ? SoftExtended::kSignBit : 0) | exponentField),
+      significand);
 }
 
 SoftExtended Zero(bool negative) { return Pack(negative, 0, 0); }
@@ -43,7 +44,9 @@ SoftExtended Infinity(bool negative) { return Pack(negative, kSpecialExponent, k
 // indefinite", a quiet NaN with the sign set and no payload.
 SoftExtended DefaultNan() { return Pack(true, kSpecialExponent, kIntegerBit | kQuietBit); }
 
-bool IsZero(SoftExtended x) { return (x.SignAndExponent() & 0x7FFF) == 0 && x.Significand() == 0; }
+bool IsZero(SoftExtended x) {
+  return (x.SignAndExponent() & kSpecialExponent) == 0 && x.Significand() == 0;
+}
 
 // The NaN that an operation with a NaN operand delivers, made quiet: the NaN operand, or of two
 // NaNs the one with the larger significand (a quiet NaN's is always larger than a signalling
@@ -70,7 +73,7 @@ struct Finite {
 };
 
 Finite Unpack(SoftExtended x, bool negate = false) {
-  const int field = x.SignAndExponent() & 0x7FFF;
+  const int field = x.SignAndExponent() & kSpecialExponent;
   return {SignBit(x) != negate, field + (field == 0), x.Significand()};
 }
 
@@ -159,22 +162,6 @@ SoftExtended Sum(SoftExtended a, SoftExtended b, bool negateB) {
 }
 
 }  // namespace
-
-SoftExtended SoftExtended::FromInt64(std::int64_t value) {
-  const bool negative = value < 0;
-  // The magnitude in unsigned arithmetic, so that -2^63 has one too.
-  const std::uint64_t magnitude =
-      negative ? std::uint64_t{0} - static_cast<std::uint64_t>(value) : value;
-  const SoftExtended x = FromUint64(magnitude);
-  return negative ? -x : x;
-}
-
-SoftExtended SoftExtended::FromUint64(std::uint64_t value) {
-  if (value == 0) return Zero(false);
-  const int shift = std::countl_zero(value);
-  // value = (value << shift) × 2^(63 − shift − 63).
-  return Pack(false, kBias + 63 - shift, value << shift);
-}
 
 SoftExtended::SoftExtended(double value) {
   const auto bits = std::bit_cast<std::uint64_t>(value);

@@ -13,6 +13,7 @@
 // v + digit, -v, b == 0 and static_cast<double>(v) all read as they do with long double.
 #pragma once
 
+#include <bit>
 #include <compare>
 #include <concepts>
 #include <cstdint>
@@ -24,11 +25,11 @@ class SoftExtended {
   // Positive zero.
   constexpr SoftExtended() = default;
 
-  // Exact, as the x87 loads a 64-bit integer.
+  // Exact, as the x87 loads a 64-bit integer; constant, so that v * 10 costs one product.
   template <std::signed_integral T>
-  SoftExtended(T value) : SoftExtended(FromInt64(value)) {}
+  constexpr SoftExtended(T value) : SoftExtended(FromInt64(value)) {}
   template <std::unsigned_integral T>
-  SoftExtended(T value) : SoftExtended(FromUint64(value)) {}
+  constexpr SoftExtended(T value) : SoftExtended(FromUint64(value)) {}
 
   // Exact, as the x87 loads a double: denormals normalised, a NaN made quiet with its payload
   // kept at the top of the significand.
@@ -41,6 +42,11 @@ class SoftExtended {
   // or zero below the double normal range, to infinity beyond it; a NaN keeps its sign and the
   // top of its payload and is quiet.
   explicit operator double() const;
+
+  // The fields of signAndExponent; the exponent field all ones holds the infinities and NaNs.
+  static constexpr std::uint16_t kSignBit = 0x8000;
+  static constexpr std::uint16_t kSpecialExponent = 0x7FFF;
+  static constexpr int kExponentBias = 16383;
 
   static constexpr SoftExtended FromBits(std::uint16_t signAndExponent, std::uint64_t significand) {
     SoftExtended x;
@@ -84,11 +90,17 @@ class SoftExtended {
   }
 
  private:
-  static constexpr std::uint16_t kSignBit = 0x8000;
-  static constexpr std::uint16_t kSpecialExponent = 0x7FFF;  // infinities and NaNs
-
-  static SoftExtended FromInt64(std::int64_t value);
-  static SoftExtended FromUint64(std::uint64_t value);
+  // The leading one moves up to the integer bit: value = (value << shift) × 2^(63 − shift − 63).
+  static constexpr SoftExtended FromUint64(std::uint64_t value) {
+    if (value == 0) return SoftExtended();
+    const int shift = std::countl_zero(value);
+    return FromBits(static_cast<std::uint16_t>(kExponentBias + 63 - shift), value << shift);
+  }
+  // The magnitude in unsigned arithmetic, so that -2^63 has one too.
+  static constexpr SoftExtended FromInt64(std::int64_t value) {
+    return value < 0 ? -FromUint64(std::uint64_t{0} - static_cast<std::uint64_t>(value))
+                     : FromUint64(static_cast<std::uint64_t>(value));
+  }
 
   constexpr std::uint16_t ExponentField() const { return signAndExponent_ & kSpecialExponent; }
 

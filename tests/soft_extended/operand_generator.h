@@ -55,9 +55,9 @@ inline const char* KindName(Kind kind) {
 }
 
 // Exponent fields and significands of the extended format, and of double.
-inline constexpr int kBias = 16383;
+inline constexpr int kBias = SoftExtended::kExponentBias;
 inline constexpr int kMaxFiniteField = 0x7FFE;
-inline constexpr int kSpecialField = 0x7FFF;
+inline constexpr int kSpecialField = SoftExtended::kSpecialExponent;
 inline constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
 inline constexpr std::uint64_t kQuietBit = std::uint64_t{1} << 62;
 inline constexpr int kDoubleBias = 1023;

@@ -498,6 +498,12 @@ TEST(SoftExtendedExpressions, ReadAsLongDoubleDoes) {
   constexpr SoftExtended kTable[] = {SoftExtended::FromBits(0x3FFF, 0x8000000000000000),
                                      SoftExtended::FromBits(0x4002, 0xA000000000000000)};
   static_assert(kTable[1].SignAndExponent() == 0x4002);
+  // Integers convert at compile time, so that v * 10 costs only the product.
+  constexpr SoftExtended kTen = 10;
+  static_assert(kTen.SignAndExponent() == 0x4002 && kTen.Significand() == 0xA000000000000000);
+  constexpr SoftExtended kMinusTwoTo63 = std::numeric_limits<std::int64_t>::min();
+  static_assert(kMinusTwoTo63.SignAndExponent() == 0xC03E &&
+                kMinusTwoTo63.Significand() == 0x8000000000000000);
 
   const SoftExtended one = 1;
   const SoftExtended tiny = SoftExtended::FromBits(0x3FBF, 0x8000000000000000);  // 2^-64
