@@ -1,0 +1,112 @@
+// The x87 extended format computed in integer arithmetic, for targets whose long double is some
+// other format. A value is a sign, a 15-bit exponent biased by 16383 and a 64-bit significand
+// with an explicit integer bit, exactly as the x87 keeps it in its registers.
+//
+// Every operation gives the x87's result bit for bit under a 64-bit precision control, rounding
+// to nearest with ties to even and all exceptions masked: an overflow gives infinity, an invalid
+// operation (∞ − ∞, 0 × ∞, 0 ÷ 0, ∞ ÷ ∞) the x87's default NaN, a division of a finite nonzero
+// value by zero infinity, and a tiny result a denormal or zero rounded at the denormal's
+// precision. Operands are taken to be canonical encodings: unnormals, pseudo-NaNs and
+// pseudo-infinities, which the x87 rejects as invalid, are not given a meaning here.
+//
+// The type is meant to stand where long double stands in the conversions: x * y + z, v * 10,
+// v + digit, -v, b == 0 and static_cast<double>(v) all read as they do with long double.
+#pragma once
+
+#include <bit>
+#include <compare>
+#include <concepts>
+#include <cstdint>
+
+namespace console {
+
+class SoftExtended {
+ public:
+  // Positive zero.
+  constexpr SoftExtended() = default;
+
+  // Exact, as the x87 loads a 64-bit integer; constant, so that v * 10 costs one product.
+  template <std::signed_integral T>
+  constexpr SoftExtended(T value) : SoftExtended(FromInt64(value)) {}
+  template <std::unsigned_integral T>
+  constexpr SoftExtended(T value) : SoftExtended(FromUint64(value)) {}
+
+  // Exact, as the x87 loads a double: denormals normalised, a NaN made quiet with its payload
+  // kept at the top of the significand.
+  SoftExtended(double value);
+
+  // Mixing with the hardware's long double would go through double and lose bits unseen.
+  SoftExtended(long double) = delete;
+
+  // Rounded to double as the x87 stores one: to nearest with ties to even, to a double denormal
+  // or zero below the double normal range, to infinity beyond it; a NaN keeps its sign and the
+  // top of its payload and is quiet.
+  explicit operator double() const;
+
+  // The fields of signAndExponent; the exponent field all ones holds the infinities and NaNs.
+  static constexpr std::uint16_t kSignBit = 0x8000;
+  static constexpr std::uint16_t kSpecialExponent = 0x7FFF;
+  static constexpr int kExponentBias = 16383;
+
+  static constexpr SoftExtended FromBits(std::uint16_t signAndExponent, std::uint64_t significand) {
+    SoftExtended x;
+    x.signAndExponent_ = signAndExponent;
+    x.significand_ = significand;
+    return x;
+  }
+  constexpr std::uint16_t SignAndExponent() const { return signAndExponent_; }
+  constexpr std::uint64_t Significand() const { return significand_; }
+
+  friend SoftExtended operator+(SoftExtended a, SoftExtended b);
+  friend SoftExtended operator-(SoftExtended a, SoftExtended b);
+  friend SoftExtended operator*(SoftExtended a, SoftExtended b);
+  friend SoftExtended operator/(SoftExtended a, SoftExtended b);
+  // Flips the sign only, of a NaN too, as the x87's change of sign does.
+  friend constexpr SoftExtended operator-(SoftExtended x) {
+    x.signAndExponent_ ^= kSignBit;
+    return x;
+  }
+
+  SoftExtended& operator+=(SoftExtended b) { return *this = *this + b; }
+  SoftExtended& operator-=(SoftExtended b) { return *this = *this - b; }
+  SoftExtended& operator*=(SoftExtended b) { return *this = *this * b; }
+  SoftExtended& operator/=(SoftExtended b) { return *this = *this / b; }
+
+  // IEEE comparisons: a NaN is unordered with everything, itself included, and −0 equals +0.
+  friend bool operator==(SoftExtended a, SoftExtended b);
+  friend std::partial_ordering operator<=>(SoftExtended a, SoftExtended b);
+
+  friend constexpr bool IsNan(SoftExtended x) {
+    return x.ExponentField() == kSpecialExponent && (x.significand_ << 1) != 0;
+  }
+  friend constexpr bool IsInf(SoftExtended x) {
+    return x.ExponentField() == kSpecialExponent && (x.significand_ << 1) == 0;
+  }
+  friend constexpr bool IsFinite(SoftExtended x) { return x.ExponentField() != kSpecialExponent; }
+  friend constexpr bool SignBit(SoftExtended x) { return (x.signAndExponent_ & kSignBit) != 0; }
+  friend constexpr SoftExtended Magnitude(SoftExtended x) {
+    x.signAndExponent_ &= static_cast<std::uint16_t>(~kSignBit);
+    return x;
+  }
+
+ private:
+  // The leading one moves up to the integer bit: value = (value << shift) × 2^(63 − shift − 63).
+  static constexpr SoftExtended FromUint64(std::uint64_t value) {
+    if (value == 0) return SoftExtended();
+    const int shift = std::countl_zero(value);
+    return FromBits(static_cast<std::uint16_t>(kExponentBias + 63 - shift), value << shift);
+  }
+  // The magnitude in unsigned arithmetic, so that -2^63 has one too.
+  static constexpr SoftExtended FromInt64(std::int64_t value) {
+    return value < 0 ? -FromUint64(std::uint64_t{0} - static_cast<std::uint64_t>(value))
+                     : FromUint64(static_cast<std::uint64_t>(value));
+  }
+
+  constexpr std::uint16_t ExponentField() const { return signAndExponent_ & kSpecialExponent; }
+
+  // The order of the x87's ten bytes in memory: significand first, sign and exponent after it.
+  std::uint64_t significand_ = 0;
+  std::uint16_t signAndExponent_ = 0;
+};
+
+}  // namespace console
