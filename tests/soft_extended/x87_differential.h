@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "console/limits.h"
+#include "console/codes.h"
 #include "console/soft_extended.h"
 #include "tests/soft_extended/operand_generator.h"
 
