@@ -29,6 +29,14 @@ namespace console {
 
 using Extended = SoftExtended;
 
+// The type's classification functions, declared here too so that they can be named as
+// console::IsNan and the like, as for the hardware's type.
+constexpr bool IsNan(SoftExtended x);
+constexpr bool IsInf(SoftExtended x);
+constexpr bool IsFinite(SoftExtended x);
+constexpr bool SignBit(SoftExtended x);
+constexpr SoftExtended Magnitude(SoftExtended x);
+
 // The value with the given sign-and-exponent field (sign bit 15, biased exponent below it) and
 // significand (integer bit 63).
 constexpr Extended ExtendedFromBits(std::uint16_t signAndExponent, std::uint64_t significand) {

@@ -77,7 +77,7 @@ TEST(RealToken, JustBeyondTheLargestDoubleIsFiniteInExtended) {
   for (const std::string token : {"1.797693134862315808e308", "1e400", "-1e400"}) {
     const console::RealValue result = Real(token);
     EXPECT_EQ(result.outcome, Conversion::Converted) << token;
-    EXPECT_TRUE(std::isfinite(result.value)) << token;
+    EXPECT_TRUE(console::IsFinite(result.value)) << token;
     EXPECT_TRUE(std::isinf(static_cast<double>(result.value))) << token;
   }
 }

@@ -84,7 +84,7 @@ TEST(NumberReaders, EndOfStreamBeforeATokenGivesZeroWithoutCode) {
   input.Script({{"  \r\n"}, {"\t"}});
   const Extended real = ReadReal();
   EXPECT_EQ(real, Extended(0.0));
-  EXPECT_FALSE(std::signbit(real));
+  EXPECT_FALSE(console::SignBit(real));
   EXPECT_TRUE(InputEndedBeforeToken());
   EXPECT_EQ(ReadInteger(), 0);
   EXPECT_TRUE(InputEndedBeforeToken());
@@ -175,8 +175,8 @@ TEST(NumberReaders, MalformedTokenLeaves106AndIsConsumed) {
 TEST(NumberReaders, NegativeZeroKeepsItsSign) {
   FakeOs input;
   input.Script({{"-0 -."}});
-  EXPECT_TRUE(std::signbit(ReadReal()));
-  EXPECT_TRUE(std::signbit(ReadReal()));
+  EXPECT_TRUE(console::SignBit(ReadReal()));
+  EXPECT_TRUE(console::SignBit(ReadReal()));
 }
 
 // The reader's own address for an overflow: after the call in ReadReal that delivers the value.
