@@ -12,6 +12,7 @@
 #include "tests/e2e/greet_programs.h"
 #include "tests/e2e/program_runner.h"
 #include "tests/e2e/programs.h"
+#include "tests/e2e/target_system.h"
 
 namespace e2e {
 namespace {
@@ -209,6 +210,7 @@ TEST_P(GreetOnTerminal, Dialogue) {
   const auto& [program, typed] = GetParam();
   const std::string& greeting = typed.text;
   E2E_REQUIRE_PROGRAM(path, program.name);
+  E2E_SKIP_WHERE_NOT_SHOWN(ProcessSetup::OnTerminal());
   Session session(path, ProcessSetup::OnTerminal());
   ASSERT_TRUE(session.WaitForOutput(kGreetPrompt)) << session.Describe();
   EXPECT_TRUE(session.RunningAfter(kSettleTime)) << session.Describe();
@@ -243,6 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_P(GreetProgramTest, LineEndSplitAcrossTerminalReads) {
   const GreetProgram& program = GetParam();
   E2E_REQUIRE_PROGRAM(path, program.name);
+  E2E_SKIP_WHERE_NOT_SHOWN(ProcessSetup::OnTerminal());
   Session session(path, ProcessSetup::OnTerminal());
   ASSERT_TRUE(session.WaitForOutput(kGreetPrompt)) << session.Describe();
   session.Send("Ahoj\r");

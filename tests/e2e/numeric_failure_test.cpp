@@ -13,6 +13,7 @@
 #include "tests/e2e/program_runner.h"
 #include "tests/e2e/programs.h"
 #include "tests/e2e/report_check.h"
+#include "tests/e2e/target_system.h"
 
 namespace e2e {
 namespace {
@@ -139,7 +140,7 @@ struct StreamCase {
   InKind inputKind;
   OutKind output;
   std::string out;
-  const char* messageLine;
+  StreamFault fault;
   Culprit culprit;
 };
 
@@ -155,14 +156,14 @@ std::vector<StreamCase> StreamCases() {
                     InKind::Pipe,
                     OutKind::FullDevice,
                     "",
-                    "I/O error 112.",
+                    StreamFault::DiskFull,
                     {sphere.source, kRadiusPromptStatement}});
     rows.push_back({"OutputReaderGone",
                     sphere.name,
                     InKind::Pipe,
                     OutKind::ReaderGone,
                     "",
-                    "I/O error 232.",
+                    StreamFault::ReaderGone,
                     {sphere.source, kRadiusPromptStatement}});
   }
   rows.push_back({"OutputDeviceFull",
@@ -170,18 +171,18 @@ std::vector<StreamCase> StreamCases() {
                   InKind::Pipe,
                   OutKind::FullDevice,
                   "",
-                  "I/O error 112.",
+                  StreamFault::DiskFull,
                   {kMeanSource, kCountPromptStatement}});
   // On a pipe the whole dialogue stays in the buffer; its write-out at the normal end fails.
-  rows.push_back({"OutputReaderGone", mean, InKind::Pipe, OutKind::ReaderGone, "", "I/O error 232.",
-                  kFrameCheck});
+  rows.push_back({"OutputReaderGone", mean, InKind::Pipe, OutKind::ReaderGone, "",
+                  StreamFault::ReaderGone, kFrameCheck});
   // A failed read is its own failure, not the end of the input.
   rows.push_back({"InputClosed",
                   mean,
                   InKind::Closed,
                   OutKind::Pipe,
                   std::string(kCountPrompt),
-                  "I/O error 104.",
+                  StreamFault::InputClosed,
                   {kMeanSource, kCountStatement}});
   return rows;
 }
@@ -196,10 +197,11 @@ TEST_P(NumericStreamFailure, ReportNamesTheStatement) {
   setup.input = row.inputKind == InKind::Pipe ? InputSetup::Bytes(Lines({"3", "1", "2", "4", ""}))
                                               : InputSetup::Of(row.inputKind);
   setup.output = OutputSetup::Of(row.output);
+  E2E_SKIP_WHERE_NOT_SHOWN(setup);
   const ProcessResult run = RunProgram(path, setup);
   EXPECT_TRUE(run.ExitedWith(1)) << run.Describe();
   EXPECT_EQ(run.out, row.out);
-  ASSERT_TRUE(IsFailureReport(run.err, "EInOutError", row.program, row.messageLine));
+  ASSERT_TRUE(IsFailureReport(run.err, "EInOutError", row.program, MessageLineOf(row.fault)));
   SKIP_WITHOUT_ADDR2LINE();
   EXPECT_TRUE(AddressNames(path, run.err, row.culprit)) << run.Describe();
 }
@@ -224,7 +226,8 @@ TEST_P(SphereStreamFailure, ReaderGoneAfterPromptReportsTheFinalWriteOut) {
   const ProcessResult run = session.Finish();
   EXPECT_TRUE(run.ExitedWith(1)) << run.Describe();
   EXPECT_EQ(run.out, kRadiusPrompt);
-  ASSERT_TRUE(IsFailureReport(run.err, "EInOutError", program.name, "I/O error 232."));
+  ASSERT_TRUE(IsFailureReport(run.err, "EInOutError", program.name,
+                              MessageLineOf(StreamFault::ReaderGone)));
   SKIP_WITHOUT_ADDR2LINE();
   EXPECT_TRUE(AddressNames(path, run.err, kFrameCheck));
 }
