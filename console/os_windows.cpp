@@ -1,12 +1,13 @@
 // The operating-system layer on Windows: the standard handles from GetStdHandle, the reads and
 // writes of ReadFile and WriteFile with the codes of GetLastError as they are, and the module of
 // an address from the allocation that holds it.
+#include "console/os_windows.h"
+
 #include <windows.h>
 
 #include <cwchar>
 
 #include "console/os_layer.h"
-#include "console/os_windows.h"
 
 namespace console {
 
@@ -93,8 +94,8 @@ void ToOemCodePage(char* text) {
   HMODULE user32 = LoadLibraryA("user32.dll");
   if (user32 == nullptr) return;
   using Converter = BOOL(WINAPI*)(LPCSTR, LPSTR);
-  const auto convert = reinterpret_cast<Converter>(
-      reinterpret_cast<void*>(GetProcAddress(user32, "CharToOemA")));
+  const auto convert =
+      reinterpret_cast<Converter>(reinterpret_cast<void*>(GetProcAddress(user32, "CharToOemA")));
   if (convert != nullptr) convert(text, text);
 }
 

@@ -66,18 +66,30 @@ std::vector<GreetingCase> GreetingCases() {
 void PrintTo(const GreetingCase& row, std::ostream* out) { *out << row.name; }
 
 class GreetingThroughPipe
-    : public ::testing::TestWithParam<std::tuple<GreetProgram, GreetingCase>> {};
+    : public ::testing::TestWithParam<std::tuple<GreetProgram, GreetingCase>> {
+ protected:
+  void ExpectDialogue(const ProcessSetup& setup) {
+    const auto& [program, row] = GetParam();
+    E2E_REQUIRE_PROGRAM(path, program.name);
+    const ProcessResult run = RunProgram(path, setup);
+    EXPECT_TRUE(run.ExitedWith(0)) << run.Describe();
+    EXPECT_TRUE(SameBytes(run.out, GreetDialogue(row.greeting)));
+    EXPECT_EQ(run.err, "");
+  }
+};
 
 // Through a pipe that ends after the input, both programs write the same bytes: greetrelay's
 // closing wait meets the end of the input or the next line, greetecho's the greeting's line
 // end.
 TEST_P(GreetingThroughPipe, EchoesTheGreetingByteForByte) {
-  const auto& [program, row] = GetParam();
-  E2E_REQUIRE_PROGRAM(path, program.name);
-  const ProcessResult run = RunProgram(path, ProcessSetup::WithInput(InputSetup::Bytes(row.input)));
-  EXPECT_TRUE(run.ExitedWith(0)) << run.Describe();
-  EXPECT_TRUE(SameBytes(run.out, GreetDialogue(row.greeting)));
-  EXPECT_EQ(run.err, "");
+  ExpectDialogue(ProcessSetup::WithInput(InputSetup::Bytes(std::get<1>(GetParam()).input)));
+}
+
+// From a file into files: the same bytes.
+class GreetingThroughFiles : public GreetingThroughPipe {};
+
+TEST_P(GreetingThroughFiles, EchoesTheGreetingByteForByte) {
+  ExpectDialogue(ProcessSetup::ThroughFiles(std::get<1>(GetParam()).input));
 }
 
 std::string GreetingCaseName(
@@ -86,6 +98,10 @@ std::string GreetingCaseName(
 }
 
 INSTANTIATE_TEST_SUITE_P(Greet, GreetingThroughPipe,
+                         ::testing::Combine(::testing::ValuesIn(kGreetPrograms),
+                                            ::testing::ValuesIn(GreetingCases())),
+                         GreetingCaseName);
+INSTANTIATE_TEST_SUITE_P(Greet, GreetingThroughFiles,
                          ::testing::Combine(::testing::ValuesIn(kGreetPrograms),
                                             ::testing::ValuesIn(GreetingCases())),
                          GreetingCaseName);

@@ -67,7 +67,7 @@ struct FailureCase {
   const char* name;
   InKind input;
   OutKind output;
-  OutKind error;  // on anything but a pipe the report is lost
+  OutKind error;     // on anything but a pipe the report is lost
   bool promptShown;  // the prompt reached standard output before the failure
   StreamFault fault;
   GreetStatement failing;

@@ -3,8 +3,10 @@
 // whether a check found a failed read or write or a store into a double overflowed. Also the
 // failures of the standard streams, down to the frame's write-out at the normal end.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -210,6 +212,26 @@ INSTANTIATE_TEST_SUITE_P(Numeric, NumericStreamFailure, ::testing::ValuesIn(Stre
                          [](const ::testing::TestParamInfo<StreamCase>& info) {
                            return std::string(info.param.program) + "_" + info.param.name;
                          });
+
+// The report names the program file as it is called, whatever its folder and name: a copy of
+// spherevar in a folder of its own, under a name with a letter beyond ASCII, which the report
+// writes in the system's code page for it.
+TEST(RenamedProgram, ReportNamesTheFileAsItIsCalled) {
+  E2E_REQUIRE_PROGRAM(path, kSphereVar.name);
+  const std::filesystem::path folder =
+      std::filesystem::path(::testing::TempDir()) / ("renamed-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path copy = folder / ModuleNameOf("koule-\xC3\xA8");
+  std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
+  ProcessSetup setup = ProcessSetup::WithInput(InputSetup::Bytes(Lines({"abc", ""})));
+  setup.copyOfProgram = true;
+  const ProcessResult run = RunProgram(copy.string(), setup);
+  std::filesystem::remove_all(folder);
+  EXPECT_TRUE(run.ExitedWith(1)) << run.Describe();
+  EXPECT_TRUE(IsFailureReport(run.err, kInvalidNumber.className,
+                              "koule-" + std::string(kLetterEGraveInReport),
+                              kInvalidNumber.messageLine));
+}
 
 class SphereStreamFailure : public ::testing::TestWithParam<SphereProgram> {};
 

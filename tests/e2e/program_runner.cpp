@@ -83,6 +83,18 @@ int TemporaryFile(const std::string& bytes) {
   return descriptor;
 }
 
+// The bytes of a file from `position` to its end.
+std::string FileBytesFrom(int descriptor, off_t position) {
+  std::string bytes;
+  char chunk[kReadChunk];
+  ssize_t got;
+  while ((got = ::pread(descriptor, chunk, sizeof chunk, position)) > 0) {
+    bytes.append(chunk, static_cast<std::size_t>(got));
+    position += got;
+  }
+  return bytes;
+}
+
 void CloseDescriptorsFrom(int first) {
 #if defined(SYS_close_range)
   if (::syscall(SYS_close_range, first, ~0U, 0) == 0) return;
@@ -133,11 +145,12 @@ bool IsProgramUnderTest(const std::string& path) {
 }
 
 // The words of E2E_PROGRAM_WRAPPER (a checker with its options, such as valgrind) that come
-// before the path of a program under test; none for other commands or without the variable.
-std::vector<std::string> WrapperWords(const std::string& path) {
+// before the path of a program under test or a copy of one; none for other commands or without
+// the variable.
+std::vector<std::string> WrapperWords(const std::string& path, bool copyOfProgram) {
   std::vector<std::string> words;
   const char* wrapper = std::getenv(kProgramWrapperVariable);
-  if (wrapper == nullptr || !IsProgramUnderTest(path)) return words;
+  if (wrapper == nullptr || !(copyOfProgram || IsProgramUnderTest(path))) return words;
   std::string_view rest = wrapper;
   while (!rest.empty()) {
     const std::size_t blank = rest.find(' ');
@@ -205,6 +218,13 @@ ProcessSetup ProcessSetup::WithArguments(std::vector<std::string> arguments) {
   return setup;
 }
 
+ProcessSetup ProcessSetup::ThroughFiles(std::string input) {
+  ProcessSetup setup = WithInput(InputSetup::FromFile(std::move(input)));
+  setup.output = OutputSetup::Of(OutputSetup::Kind::File);
+  setup.error = OutputSetup::Of(OutputSetup::Kind::File);
+  return setup;
+}
+
 ProcessSetup ProcessSetup::OnTerminal() {
   ProcessSetup setup;
   setup.input = InputSetup::Of(InputSetup::Kind::Terminal);
@@ -243,6 +263,8 @@ Session::~Session() {
   CloseIfOpen(errorReader_);
   CloseIfOpen(terminal_);
   CloseIfOpen(inputFile_);
+  CloseIfOpen(outputFile_);
+  CloseIfOpen(errorFile_);
 }
 
 void Session::Start() {
@@ -321,7 +343,7 @@ void Session::Start() {
       break;
   }
 
-  auto outputSource = [&](const OutputSetup& output, int& reader) -> int {
+  auto outputSource = [&](const OutputSetup& output, int& reader, int& file) -> int {
     switch (output.kind) {
       case OutKind::Pipe:
       case OutKind::ReaderGone: {
@@ -345,16 +367,19 @@ void Session::Start() {
         return terminalSlave;
       case OutKind::SameAsOutput:
         return sources[1];
+      case OutKind::File:
+        file = TemporaryFile("");
+        return file;
     }
     return -1;
   };
   if (setup_.output.kind == OutKind::SameAsOutput) {
     ADD_FAILURE() << "standard output cannot be the same as itself";
   }
-  sources[1] = outputSource(setup_.output, outputReader_);
-  sources[2] = outputSource(setup_.error, errorReader_);
+  sources[1] = outputSource(setup_.output, outputReader_, outputFile_);
+  sources[2] = outputSource(setup_.error, errorReader_, errorFile_);
 
-  std::vector<std::string> words = WrapperWords(path_);
+  std::vector<std::string> words = WrapperWords(path_, setup_.copyOfProgram);
   words.push_back(path_);
   words.insert(words.end(), setup_.arguments.begin(), setup_.arguments.end());
   std::vector<char*> argv;
@@ -533,17 +558,10 @@ ProcessResult Session::Finish() {
   }
   CloseIfOpen(inputWriter_);
   if (inputFile_ >= 0) {
-    const off_t position = ::lseek(inputFile_, 0, SEEK_CUR);
-    std::string rest;
-    char chunk[kReadChunk];
-    ssize_t got;
-    off_t at = position;
-    while ((got = ::pread(inputFile_, chunk, sizeof chunk, at)) > 0) {
-      rest.append(chunk, static_cast<std::size_t>(got));
-      at += got;
-    }
-    result_.unreadInput = std::move(rest);
+    result_.unreadInput = FileBytesFrom(inputFile_, ::lseek(inputFile_, 0, SEEK_CUR));
   }
+  if (outputFile_ >= 0) result_.out = FileBytesFrom(outputFile_, 0);
+  if (errorFile_ >= 0) result_.err = FileBytesFrom(errorFile_, 0);
   return result_;
 }
 

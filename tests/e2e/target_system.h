@@ -24,6 +24,11 @@ inline constexpr bool kWindowsPrograms = false;
 // The module name that a failure report of `program` gives: the program file's name.
 std::string ModuleNameOf(std::string_view program);
 
+// The letter è (UTF-8 in a Linux file name) as a failure report writes it in the name of a
+// program file: on Linux as the file system has it, on Windows in the OEM code page (437 in
+// scripts/wine-run's locale).
+inline constexpr std::string_view kLetterEGraveInReport = kWindowsPrograms ? "\x8A" : "\xC3\xA8";
+
 // The ways the system fails a standard stream that the tests set up.
 enum class StreamFault {
   InputClosed,      // no standard input
@@ -50,6 +55,6 @@ std::optional<std::string> WhyNotShownHere(const ProcessSetup& setup);
 }  // namespace e2e
 
 // Skips a test whose run cannot show here what the program does on its own system.
-#define E2E_SKIP_WHERE_NOT_SHOWN(setup)                                        \
+#define E2E_SKIP_WHERE_NOT_SHOWN(setup)                                         \
   if (const std::optional<std::string> e2eWhy_ = ::e2e::WhyNotShownHere(setup)) \
   GTEST_SKIP() << *e2eWhy_

@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "console/checked_arithmetic.h"
-#include "console/report.h"
-#include "console/input.h"
 #include "console/codes.h"
-#include "console/sizes.h"
+#include "console/input.h"
 #include "console/os_layer.h"
 #include "console/output.h"
+#include "console/report.h"
+#include "console/sizes.h"
 #include "console/stream.h"
 #include "tests/support/fake_os.h"
 #include "tests/support/program_module.h"

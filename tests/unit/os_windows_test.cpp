@@ -141,8 +141,8 @@ TEST(WindowsStreams, DeviceTypes) {
   Pipe pipe;
   HANDLE file = TemporaryFile();
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
-  HANDLE nullDevice = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE nullDevice = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(nullDevice, INVALID_HANDLE_VALUE);
   struct Case {
     const char* name;
