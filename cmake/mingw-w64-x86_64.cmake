@@ -18,5 +18,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # beside the system's, wherever it is copied to.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
-cmake_path(SET wine_run NORMALIZE ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${wine_run} ${CMAKE_BINARY_DIR}/wine)
+cmake_path(SET console_wine_run NORMALIZE ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${console_wine_run} ${CMAKE_BINARY_DIR}/wine)
