@@ -12,4 +12,16 @@ function(add_console_program name)
     target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc)
   endif()
   install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # A program of a cross build also gets a launcher, run/<name>, that starts it under the
+  # emulator (wine for Windows programs), for the tests that run it by its name and for a user.
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    set(command)
+    foreach(word IN LISTS CMAKE_CROSSCOMPILING_EMULATOR ITEMS "$<TARGET_FILE:${name}>")
+      string(APPEND command "'${word}' ")
+    endforeach()
+    file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/run/${name}
+         CONTENT "#!/bin/sh\nexec ${command}\"$@\"\n"
+         FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                          WORLD_READ WORLD_EXECUTE)
+  endif()
 endfunction()

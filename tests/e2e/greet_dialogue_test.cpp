@@ -12,6 +12,7 @@
 #include "tests/e2e/greet_programs.h"
 #include "tests/e2e/program_runner.h"
 #include "tests/e2e/programs.h"
+#include "tests/e2e/target_system.h"
 
 namespace e2e {
 namespace {
@@ -65,18 +66,30 @@ std::vector<GreetingCase> GreetingCases() {
 void PrintTo(const GreetingCase& row, std::ostream* out) { *out << row.name; }
 
 class GreetingThroughPipe
-    : public ::testing::TestWithParam<std::tuple<GreetProgram, GreetingCase>> {};
+    : public ::testing::TestWithParam<std::tuple<GreetProgram, GreetingCase>> {
+ protected:
+  void ExpectDialogue(const ProcessSetup& setup) {
+    const auto& [program, row] = GetParam();
+    E2E_REQUIRE_PROGRAM(path, program.name);
+    const ProcessResult run = RunProgram(path, setup);
+    EXPECT_TRUE(run.ExitedWith(0)) << run.Describe();
+    EXPECT_TRUE(SameBytes(run.out, GreetDialogue(row.greeting)));
+    EXPECT_EQ(run.err, "");
+  }
+};
 
 // Through a pipe that ends after the input, both programs write the same bytes: greetrelay's
 // closing wait meets the end of the input or the next line, greetecho's the greeting's line
 // end.
 TEST_P(GreetingThroughPipe, EchoesTheGreetingByteForByte) {
-  const auto& [program, row] = GetParam();
-  E2E_REQUIRE_PROGRAM(path, program.name);
-  const ProcessResult run = RunProgram(path, ProcessSetup::WithInput(InputSetup::Bytes(row.input)));
-  EXPECT_TRUE(run.ExitedWith(0)) << run.Describe();
-  EXPECT_TRUE(SameBytes(run.out, GreetDialogue(row.greeting)));
-  EXPECT_EQ(run.err, "");
+  ExpectDialogue(ProcessSetup::WithInput(InputSetup::Bytes(std::get<1>(GetParam()).input)));
+}
+
+// From a file into files: the same bytes.
+class GreetingThroughFiles : public GreetingThroughPipe {};
+
+TEST_P(GreetingThroughFiles, EchoesTheGreetingByteForByte) {
+  ExpectDialogue(ProcessSetup::ThroughFiles(std::get<1>(GetParam()).input));
 }
 
 std::string GreetingCaseName(
@@ -85,6 +98,10 @@ std::string GreetingCaseName(
 }
 
 INSTANTIATE_TEST_SUITE_P(Greet, GreetingThroughPipe,
+                         ::testing::Combine(::testing::ValuesIn(kGreetPrograms),
+                                            ::testing::ValuesIn(GreetingCases())),
+                         GreetingCaseName);
+INSTANTIATE_TEST_SUITE_P(Greet, GreetingThroughFiles,
                          ::testing::Combine(::testing::ValuesIn(kGreetPrograms),
                                             ::testing::ValuesIn(GreetingCases())),
                          GreetingCaseName);
@@ -209,6 +226,7 @@ TEST_P(GreetOnTerminal, Dialogue) {
   const auto& [program, typed] = GetParam();
   const std::string& greeting = typed.text;
   E2E_REQUIRE_PROGRAM(path, program.name);
+  E2E_SKIP_WHERE_NOT_SHOWN(ProcessSetup::OnTerminal());
   Session session(path, ProcessSetup::OnTerminal());
   ASSERT_TRUE(session.WaitForOutput(kGreetPrompt)) << session.Describe();
   EXPECT_TRUE(session.RunningAfter(kSettleTime)) << session.Describe();
@@ -243,6 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_P(GreetProgramTest, LineEndSplitAcrossTerminalReads) {
   const GreetProgram& program = GetParam();
   E2E_REQUIRE_PROGRAM(path, program.name);
+  E2E_SKIP_WHERE_NOT_SHOWN(ProcessSetup::OnTerminal());
   Session session(path, ProcessSetup::OnTerminal());
   ASSERT_TRUE(session.WaitForOutput(kGreetPrompt)) << session.Describe();
   session.Send("Ahoj\r");

@@ -14,6 +14,7 @@
 #include "tests/e2e/program_runner.h"
 #include "tests/e2e/programs.h"
 #include "tests/e2e/report_check.h"
+#include "tests/e2e/target_system.h"
 
 namespace e2e {
 namespace {
@@ -66,63 +67,62 @@ struct FailureCase {
   const char* name;
   InKind input;
   OutKind output;
-  OutKind error;
-  bool promptShown;         // the prompt reached standard output before the failure
-  const char* messageLine;  // the report's message line; nullptr when standard error is lost
+  OutKind error;     // on anything but a pipe the report is lost
+  bool promptShown;  // the prompt reached standard output before the failure
+  StreamFault fault;
   GreetStatement failing;
+
+  bool Reported() const { return error == OutKind::Pipe; }
+  ProcessSetup Setup() const {
+    ProcessSetup setup;
+    setup.input = input == InKind::Pipe ? InputSetup::Bytes("Ahoj\r\n\r\n") : InputSetup::Of(input);
+    setup.output = OutputSetup::Of(output);
+    setup.error = OutputSetup::Of(error);
+    return setup;
+  }
 };
 
 void PrintTo(const FailureCase& row, std::ostream* out) { *out << row.name; }
 
 const FailureCase kFailureCases[] = {
-    {"OutputClosed", InKind::Pipe, OutKind::Closed, OutKind::Pipe, false, "I/O error 105.",
+    {"OutputClosed", InKind::Pipe, OutKind::Closed, OutKind::Pipe, false, StreamFault::OutputClosed,
      GreetStatement::Prompt},
     // /dev/full is a character device, so the output counts as a console; every write fails
     // with the disk-full code.
-    {"OutputDeviceFull", InKind::Pipe, OutKind::FullDevice, OutKind::Pipe, false, "I/O error 112.",
-     GreetStatement::Prompt},
-    // The write fails with EPIPE: a report and exit code 1, never death by SIGPIPE.
-    {"OutputReaderGone", InKind::Pipe, OutKind::ReaderGone, OutKind::Pipe, false, "I/O error 232.",
-     GreetStatement::Prompt},
-    {"InputClosed", InKind::Closed, OutKind::Pipe, OutKind::Pipe, true, "I/O error 104.",
+    {"OutputDeviceFull", InKind::Pipe, OutKind::FullDevice, OutKind::Pipe, false,
+     StreamFault::DiskFull, GreetStatement::Prompt},
+    // The write fails with a code: a report and exit code 1, never death by SIGPIPE.
+    {"OutputReaderGone", InKind::Pipe, OutKind::ReaderGone, OutKind::Pipe, false,
+     StreamFault::ReaderGone, GreetStatement::Prompt},
+    {"InputClosed", InKind::Closed, OutKind::Pipe, OutKind::Pipe, true, StreamFault::InputClosed,
      GreetStatement::ReadGreeting},
-    // A read of a descriptor opened for writing fails with EBADF, the invalid-handle code 6.
-    {"InputWriteOnly", InKind::WriteOnly, OutKind::Pipe, OutKind::Pipe, true, "I/O error 6.",
-     GreetStatement::ReadGreeting},
-    // A read of a directory fails with EISDIR, the access-denied code 5.
-    {"InputDirectory", InKind::Directory, OutKind::Pipe, OutKind::Pipe, true, "File access denied.",
-     GreetStatement::ReadGreeting},
+    // A read of a descriptor opened for writing fails (EBADF: the invalid-handle code 6).
+    {"InputWriteOnly", InKind::WriteOnly, OutKind::Pipe, OutKind::Pipe, true,
+     StreamFault::InputWriteOnly, GreetStatement::ReadGreeting},
+    // A read of a directory fails (EISDIR: the access-denied code 5).
+    {"InputDirectory", InKind::Directory, OutKind::Pipe, OutKind::Pipe, true,
+     StreamFault::InputDirectory, GreetStatement::ReadGreeting},
     // Without a usable standard error the report is lost, but the exit code is still 1 and
     // standard output is untouched.
-    {"InputClosedErrorClosed", InKind::Closed, OutKind::Pipe, OutKind::Closed, true, nullptr,
-     GreetStatement::ReadGreeting},
+    {"InputClosedErrorClosed", InKind::Closed, OutKind::Pipe, OutKind::Closed, true,
+     StreamFault::InputClosed, GreetStatement::ReadGreeting},
     {"InputClosedErrorDeviceFull", InKind::Closed, OutKind::Pipe, OutKind::FullDevice, true,
-     nullptr, GreetStatement::ReadGreeting},
-    {"OutputClosedErrorClosed", InKind::Pipe, OutKind::Closed, OutKind::Closed, false, nullptr,
-     GreetStatement::Prompt},
+     StreamFault::InputClosed, GreetStatement::ReadGreeting},
+    {"OutputClosedErrorClosed", InKind::Pipe, OutKind::Closed, OutKind::Closed, false,
+     StreamFault::OutputClosed, GreetStatement::Prompt},
 };
 
-class GreetFailure : public ::testing::TestWithParam<std::tuple<GreetProgram, FailureCase>> {
- protected:
-  ProcessResult Run(const std::string& path) const {
-    const FailureCase& row = std::get<1>(GetParam());
-    ProcessSetup setup;
-    setup.input =
-        row.input == InKind::Pipe ? InputSetup::Bytes("Ahoj\r\n\r\n") : InputSetup::Of(row.input);
-    setup.output = OutputSetup::Of(row.output);
-    setup.error = OutputSetup::Of(row.error);
-    return RunProgram(path, setup);
-  }
-};
+class GreetFailure : public ::testing::TestWithParam<std::tuple<GreetProgram, FailureCase>> {};
 
 TEST_P(GreetFailure, ReportAndExitCode) {
   const auto& [program, row] = GetParam();
   E2E_REQUIRE_PROGRAM(path, program.name);
-  const ProcessResult run = Run(path);
+  E2E_SKIP_WHERE_NOT_SHOWN(row.Setup());
+  const ProcessResult run = RunProgram(path, row.Setup());
   EXPECT_TRUE(run.ExitedWith(1)) << run.Describe();
   EXPECT_EQ(run.out, row.promptShown ? kGreetPrompt : "");
-  if (row.messageLine != nullptr) {
-    EXPECT_TRUE(IsFailureReport(run.err, "EInOutError", program.name, row.messageLine));
+  if (row.Reported()) {
+    EXPECT_TRUE(IsFailureReport(run.err, "EInOutError", program.name, MessageLineOf(row.fault)));
   }
 }
 
@@ -142,15 +142,16 @@ class GreetFailureAddress : public GreetFailure {};
 TEST_P(GreetFailureAddress, NamesTheFailingStatement) {
   const auto& [program, row] = GetParam();
   E2E_REQUIRE_PROGRAM(path, program.name);
+  E2E_SKIP_WHERE_NOT_SHOWN(row.Setup());
   SKIP_WITHOUT_ADDR2LINE();
-  const ProcessResult run = Run(path);
+  const ProcessResult run = RunProgram(path, row.Setup());
   EXPECT_TRUE(AddressNames(program, path, run.err, {false, row.failing})) << run.Describe();
 }
 
 std::vector<FailureCase> ReportedCases() {
   std::vector<FailureCase> rows;
   for (const FailureCase& row : kFailureCases) {
-    if (row.messageLine != nullptr) rows.push_back(row);
+    if (row.Reported()) rows.push_back(row);
   }
   return rows;
 }
@@ -185,7 +186,8 @@ TEST_P(GreetProgramFailure, ReaderGoneAfterPromptReportsAtTheFramesCheck) {
     const ProcessResult run = session.Finish();
     EXPECT_TRUE(run.ExitedWith(1)) << run.Describe();
     EXPECT_EQ(run.out, kGreetPrompt);
-    EXPECT_TRUE(IsFailureReport(run.err, "EInOutError", program.name, "I/O error 232."));
+    EXPECT_TRUE(IsFailureReport(run.err, "EInOutError", program.name,
+                                MessageLineOf(StreamFault::ReaderGone)));
     if (Addr2linePath()) {
       EXPECT_TRUE(AddressNames(program, path, run.err, kFrameCheck));
     }
@@ -201,6 +203,7 @@ TEST_P(GreetProgramFailure, TerminalHungUpBeforeEcho) {
   ProcessSetup setup;
   setup.input = InputSetup::Interactive();
   setup.output = OutputSetup::Of(OutKind::Terminal);
+  E2E_SKIP_WHERE_NOT_SHOWN(setup);
   Session session(path, setup);
   ASSERT_TRUE(session.WaitForOutput(kGreetPrompt)) << session.Describe();
   session.HangUpTerminal();
@@ -209,7 +212,8 @@ TEST_P(GreetProgramFailure, TerminalHungUpBeforeEcho) {
   const ProcessResult run = session.Finish();
   EXPECT_TRUE(run.ExitedWith(1)) << run.Describe();
   EXPECT_EQ(run.out, kGreetPrompt);
-  EXPECT_TRUE(IsFailureReport(run.err, "EInOutError", program.name, "I/O error 1117."));
+  EXPECT_TRUE(IsFailureReport(run.err, "EInOutError", program.name,
+                              MessageLineOf(StreamFault::TerminalHungUp)));
   SKIP_WITHOUT_ADDR2LINE();
   EXPECT_TRUE(AddressNames(program, path, run.err, {false, GreetStatement::Echo}));
 }
@@ -219,6 +223,7 @@ TEST_P(GreetProgramFailure, TerminalHungUpBeforeEcho) {
 TEST_P(GreetProgramFailure, ClosedTerminalEndsTheProgramBySignal) {
   const GreetProgram& program = GetParam();
   E2E_REQUIRE_PROGRAM(path, program.name);
+  E2E_SKIP_WHERE_NOT_SHOWN(ProcessSetup::OnTerminal());
   Session session(path, ProcessSetup::OnTerminal());
   ASSERT_TRUE(session.WaitForOutput(kGreetPrompt)) << session.Describe();
   session.HangUpTerminal();
@@ -270,9 +275,9 @@ TEST(GreetRelayFailure, PendingOutputPrecedesTheReport) {
   EXPECT_TRUE(run.ExitedWith(1)) << run.Describe();
   const std::string dialogue = GreetDialogue("Ahoj");
   ASSERT_TRUE(run.out.starts_with(dialogue)) << run.Describe();
-  // ECONNRESET has no code of its own: it is the general-failure code 31.
   const std::string report = run.out.substr(dialogue.size());
-  EXPECT_TRUE(IsFailureReport(report, "EInOutError", "greetrelay", "I/O error 31."));
+  EXPECT_TRUE(IsFailureReport(report, "EInOutError", "greetrelay",
+                              MessageLineOf(StreamFault::ConnectionReset)));
   SKIP_WITHOUT_ADDR2LINE();
   EXPECT_TRUE(AddressNames(kGreetRelay, path, report, {false, GreetStatement::ClosingWait}));
 }
@@ -290,7 +295,8 @@ TEST(GreetRelayFailure, FailedWriteOutReplacesTheReport) {
   const ProcessResult run = session.Finish();
   EXPECT_TRUE(run.ExitedWith(1)) << run.Describe();
   EXPECT_EQ(run.out, kGreetPrompt);
-  EXPECT_TRUE(IsFailureReport(run.err, "EInOutError", "greetrelay", "I/O error 232."));
+  EXPECT_TRUE(IsFailureReport(run.err, "EInOutError", "greetrelay",
+                              MessageLineOf(StreamFault::ReaderGone)));
   SKIP_WITHOUT_ADDR2LINE();
   EXPECT_TRUE(AddressNames(kGreetRelay, path, run.err, kFrameCheck));
 }

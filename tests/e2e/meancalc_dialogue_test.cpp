@@ -1,6 +1,6 @@
 // meancalc's dialogue, run as a real process: the exact bytes on standard output and standard
-// error and the exit code for each input through a pipe, and the dialogue typed on a
-// pseudo-terminal.
+// error and the exit code for each input through pipes and through files, and the dialogue
+// typed on a pseudo-terminal.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -92,21 +92,33 @@ std::vector<MeanCase> MeanCases() {
   };
 }
 
-class MeanThroughPipe : public ::testing::TestWithParam<MeanCase> {};
+class MeanThroughPipe : public ::testing::TestWithParam<MeanCase> {
+ protected:
+  void ExpectDialogue(const ProcessSetup& setup) {
+    const MeanCase& row = GetParam();
+    E2E_REQUIRE_PROGRAM(path, "meancalc");
+    const ProcessResult run = RunProgram(path, setup);
+    EXPECT_TRUE(run.ExitedWith(row.exitCode)) << run.Describe();
+    EXPECT_TRUE(SameBytes(run.out, row.out));
+    EXPECT_TRUE(ErrorIs(run.err, row.report, "meancalc"));
+  }
+};
 
 TEST_P(MeanThroughPipe, WritesTheDialogueByteForByte) {
-  const MeanCase& row = GetParam();
-  E2E_REQUIRE_PROGRAM(path, "meancalc");
-  const ProcessResult run = RunProgram(path, ProcessSetup::WithInput(InputSetup::Bytes(row.input)));
-  EXPECT_TRUE(run.ExitedWith(row.exitCode)) << run.Describe();
-  EXPECT_TRUE(SameBytes(run.out, row.out));
-  EXPECT_TRUE(ErrorIs(run.err, row.report, "meancalc"));
+  ExpectDialogue(ProcessSetup::WithInput(InputSetup::Bytes(GetParam().input)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Mean, MeanThroughPipe, ::testing::ValuesIn(MeanCases()),
-                         [](const ::testing::TestParamInfo<MeanCase>& info) {
-                           return std::string(info.param.name);
-                         });
+// From a file into files: the same bytes.
+class MeanThroughFiles : public MeanThroughPipe {};
+
+TEST_P(MeanThroughFiles, WritesTheDialogueByteForByte) {
+  ExpectDialogue(ProcessSetup::ThroughFiles(GetParam().input));
+}
+
+std::string MeanCaseName(const ::testing::TestParamInfo<MeanCase>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Mean, MeanThroughPipe, ::testing::ValuesIn(MeanCases()), MeanCaseName);
+INSTANTIATE_TEST_SUITE_P(Mean, MeanThroughFiles, ::testing::ValuesIn(MeanCases()), MeanCaseName);
 
 // On a terminal every line is on the screen before the program waits for the next input:
 // nothing comes between the numbers, and the result line comes before the final Enter.

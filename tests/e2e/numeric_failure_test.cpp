@@ -3,6 +3,7 @@
 // whether a check found a failed read or write or a store into a double overflowed. Also the
 // failures of the standard streams, down to the frame's write-out at the normal end.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "tests/e2e/program_runner.h"
 #include "tests/e2e/programs.h"
 #include "tests/e2e/report_check.h"
+#include "tests/e2e/target_system.h"
 
 namespace e2e {
 namespace {
@@ -140,7 +142,7 @@ struct StreamCase {
   InKind inputKind;
   OutKind output;
   std::string out;
-  const char* messageLine;
+  StreamFault fault;
   Culprit culprit;
 };
 
@@ -156,14 +158,14 @@ std::vector<StreamCase> StreamCases() {
                     InKind::Pipe,
                     OutKind::FullDevice,
                     "",
-                    "I/O error 112.",
+                    StreamFault::DiskFull,
                     {sphere.source, kRadiusPromptStatement}});
     rows.push_back({"OutputReaderGone",
                     sphere.name,
                     InKind::Pipe,
                     OutKind::ReaderGone,
                     "",
-                    "I/O error 232.",
+                    StreamFault::ReaderGone,
                     {sphere.source, kRadiusPromptStatement}});
   }
   rows.push_back({"OutputDeviceFull",
@@ -171,18 +173,18 @@ std::vector<StreamCase> StreamCases() {
                   InKind::Pipe,
                   OutKind::FullDevice,
                   "",
-                  "I/O error 112.",
+                  StreamFault::DiskFull,
                   {kMeanSource, kCountPromptStatement}});
   // On a pipe the whole dialogue stays in the buffer; its write-out at the normal end fails.
-  rows.push_back({"OutputReaderGone", mean, InKind::Pipe, OutKind::ReaderGone, "", "I/O error 232.",
-                  kFrameCheck});
+  rows.push_back({"OutputReaderGone", mean, InKind::Pipe, OutKind::ReaderGone, "",
+                  StreamFault::ReaderGone, kFrameCheck});
   // A failed read is its own failure, not the end of the input.
   rows.push_back({"InputClosed",
                   mean,
                   InKind::Closed,
                   OutKind::Pipe,
                   std::string(kCountPrompt),
-                  "I/O error 104.",
+                  StreamFault::InputClosed,
                   {kMeanSource, kCountStatement}});
   return rows;
 }
@@ -197,10 +199,11 @@ TEST_P(NumericStreamFailure, ReportNamesTheStatement) {
   setup.input = row.inputKind == InKind::Pipe ? InputSetup::Bytes(Lines({"3", "1", "2", "4", ""}))
                                               : InputSetup::Of(row.inputKind);
   setup.output = OutputSetup::Of(row.output);
+  E2E_SKIP_WHERE_NOT_SHOWN(setup);
   const ProcessResult run = RunProgram(path, setup);
   EXPECT_TRUE(run.ExitedWith(1)) << run.Describe();
   EXPECT_EQ(run.out, row.out);
-  ASSERT_TRUE(IsFailureReport(run.err, "EInOutError", row.program, row.messageLine));
+  ASSERT_TRUE(IsFailureReport(run.err, "EInOutError", row.program, MessageLineOf(row.fault)));
   SKIP_WITHOUT_ADDR2LINE();
   EXPECT_TRUE(AddressNames(path, run.err, row.culprit)) << run.Describe();
 }
@@ -209,6 +212,26 @@ INSTANTIATE_TEST_SUITE_P(Numeric, NumericStreamFailure, ::testing::ValuesIn(Stre
                          [](const ::testing::TestParamInfo<StreamCase>& info) {
                            return std::string(info.param.program) + "_" + info.param.name;
                          });
+
+// The report names the program file as it is called, whatever its folder and name: a copy of
+// spherevar in a folder of its own, under a name with a letter beyond ASCII, which the report
+// writes in the system's code page for it.
+TEST(RenamedProgram, ReportNamesTheFileAsItIsCalled) {
+  E2E_REQUIRE_PROGRAM(path, kSphereVar.name);
+  const std::filesystem::path folder =
+      std::filesystem::path(::testing::TempDir()) / ("renamed-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path copy = folder / ModuleNameOf("koule-\xC3\xA8");
+  std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
+  ProcessSetup setup = ProcessSetup::WithInput(InputSetup::Bytes(Lines({"abc", ""})));
+  setup.copyOfProgram = true;
+  const ProcessResult run = RunProgram(copy.string(), setup);
+  std::filesystem::remove_all(folder);
+  EXPECT_TRUE(run.ExitedWith(1)) << run.Describe();
+  EXPECT_TRUE(IsFailureReport(run.err, kInvalidNumber.className,
+                              "koule-" + std::string(kLetterEGraveInReport),
+                              kInvalidNumber.messageLine));
+}
 
 class SphereStreamFailure : public ::testing::TestWithParam<SphereProgram> {};
 
@@ -225,7 +248,8 @@ TEST_P(SphereStreamFailure, ReaderGoneAfterPromptReportsTheFinalWriteOut) {
   const ProcessResult run = session.Finish();
   EXPECT_TRUE(run.ExitedWith(1)) << run.Describe();
   EXPECT_EQ(run.out, kRadiusPrompt);
-  ASSERT_TRUE(IsFailureReport(run.err, "EInOutError", program.name, "I/O error 232."));
+  ASSERT_TRUE(IsFailureReport(run.err, "EInOutError", program.name,
+                              MessageLineOf(StreamFault::ReaderGone)));
   SKIP_WITHOUT_ADDR2LINE();
   EXPECT_TRUE(AddressNames(path, run.err, kFrameCheck));
 }

@@ -14,6 +14,7 @@
 
 #include "tests/e2e/program_runner.h"
 #include "tests/e2e/report_check.h"
+#include "tests/e2e/target_system.h"
 
 namespace e2e {
 
@@ -68,11 +69,11 @@ inline constexpr Report kBeyondEnd{"EInOutError", "Read beyond end of file."};
 inline constexpr Report kOverflow{"EOverflow", "Floating point overflow."};
 inline constexpr Report kInvalidOp{"EInvalidOp", "Invalid floating point operation."};
 
-// Success when `err` is what a run of `module` writes on standard error: the report, or
+// Success when `err` is what a run of `program` writes on standard error: the report, or
 // nothing when it ends without one.
 inline ::testing::AssertionResult ErrorIs(std::string_view err, const std::optional<Report>& report,
-                                          std::string_view module) {
-  if (report) return IsFailureReport(err, report->className, module, report->messageLine);
+                                          std::string_view program) {
+  if (report) return IsFailureReport(err, report->className, program, report->messageLine);
   if (err.empty()) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "standard error is not empty: \"" << Escaped(err) << "\"";
 }
@@ -121,6 +122,7 @@ struct TerminalStep {
 // final Enter then ends it with exit code 0.
 inline void ExpectTerminalDialogue(const std::string& path,
                                    const std::vector<TerminalStep>& steps) {
+  E2E_SKIP_WHERE_NOT_SHOWN(ProcessSetup::OnTerminal());
   Session session(path, ProcessSetup::OnTerminal());
   std::string screen;
   for (const TerminalStep& step : steps) {

@@ -151,11 +151,12 @@ bool IsProgramUnderTest(const std::string& path) {
 }
 
 // The words of E2E_PROGRAM_WRAPPER (a checker with its options, such as valgrind) that come
-// before the path of a program under test; none for other commands or without the variable.
-std::vector<std::string> WrapperWords(const std::string& path) {
+// before the path of a program under test or a copy of one; none for other commands or without
+// the variable.
+std::vector<std::string> WrapperWords(const std::string& path, bool copyOfProgram) {
   std::vector<std::string> words;
   const char* wrapper = std::getenv(kProgramWrapperVariable);
-  if (wrapper == nullptr || !IsProgramUnderTest(path)) return words;
+  if (wrapper == nullptr || !(copyOfProgram || IsProgramUnderTest(path))) return words;
   std::string_view rest = wrapper;
   while (!rest.empty()) {
     const std::size_t blank = rest.find(' ');
@@ -220,6 +221,13 @@ ProcessSetup ProcessSetup::WithInput(InputSetup input) {
 ProcessSetup ProcessSetup::WithArguments(std::vector<std::string> arguments) {
   ProcessSetup setup;
   setup.arguments = std::move(arguments);
+  return setup;
+}
+
+ProcessSetup ProcessSetup::ThroughFiles(std::string input) {
+  ProcessSetup setup = WithInput(InputSetup::FromFile(std::move(input)));
+  setup.output = OutputSetup::Of(OutputSetup::Kind::File);
+  setup.error = OutputSetup::Of(OutputSetup::Kind::File);
   return setup;
 }
 
@@ -341,7 +349,7 @@ void Session::Start() {
       break;
   }
 
-  auto outputSource = [&](const OutputSetup& output, int& reader) -> int {
+  auto outputSource = [&](const OutputSetup& output, int& reader, int& file) -> int {
     switch (output.kind) {
       case OutKind::Pipe:
       case OutKind::ReaderGone: {
@@ -366,19 +374,18 @@ void Session::Start() {
       case OutKind::SameAsOutput:
         return sources[1];
       case OutKind::File:
-        return TemporaryFile("");
+        file = TemporaryFile("");
+        return file;
     }
     return -1;
   };
   if (setup_.output.kind == OutKind::SameAsOutput) {
     ADD_FAILURE() << "standard output cannot be the same as itself";
   }
-  sources[1] = outputSource(setup_.output, outputReader_);
-  sources[2] = outputSource(setup_.error, errorReader_);
-  if (setup_.output.kind == OutKind::File) outputFile_ = sources[1];
-  if (setup_.error.kind == OutKind::File) errorFile_ = sources[2];
+  sources[1] = outputSource(setup_.output, outputReader_, outputFile_);
+  sources[2] = outputSource(setup_.error, errorReader_, errorFile_);
 
-  std::vector<std::string> words = WrapperWords(path_);
+  std::vector<std::string> words = WrapperWords(path_, setup_.copyOfProgram);
   words.push_back(path_);
   words.insert(words.end(), setup_.arguments.begin(), setup_.arguments.end());
   std::vector<char*> argv;

@@ -65,7 +65,7 @@ struct OutputSetup {
     ReaderGone,    // a pipe whose reading end is closed before the program starts: EPIPE
     Terminal,      // the slave side of the session's pseudo-terminal (standard output only)
     SameAsOutput,  // standard error only: the very pipe of standard output
-    File,          // a regular file, read back into the result when the program has ended
+    File,          // a regular file, empty at the start: its bytes are read when the program ends
   };
 
   Kind kind = Kind::Pipe;
@@ -85,11 +85,16 @@ struct ProcessSetup {
   bool controllingTerminal = true;
   // A limit on the size of the files the program writes (RLIMIT_FSIZE, as `ulimit -f` sets it).
   std::optional<std::size_t> fileSizeLimit;
+  // A copy of a program under test (under another name, in another folder): it too is run
+  // through the wrapper command.
+  bool copyOfProgram = false;
 
   // Standard input as given, standard output and error captured.
   static ProcessSetup WithInput(InputSetup input);
   // A command with arguments, its input empty, both output streams captured.
   static ProcessSetup WithArguments(std::vector<std::string> arguments);
+  // Standard input from a file holding `input`, standard output and error into files.
+  static ProcessSetup ThroughFiles(std::string input);
   // Standard input and output on one pseudo-terminal in raw mode (no echo, no line-end
   // translation), standard error on a pipe.
   static ProcessSetup OnTerminal();
@@ -173,8 +178,8 @@ class Session {
   int errorReader_ = -1;   // the session's end of the error pipe
   int terminal_ = -1;      // the master side of the pseudo-terminal
   int inputFile_ = -1;     // a file given as input, to find its read position at the end
-  int outputFile_ = -1;    // a regular file as standard output, read back at the end
-  int errorFile_ = -1;     // a regular file as standard error, read back at the end
+  int outputFile_ = -1;    // a file given as standard output, read at the end
+  int errorFile_ = -1;     // a file given as standard error, read at the end
   bool outputOnTerminal_ = false;
   bool inputOnTerminal_ = false;
 };

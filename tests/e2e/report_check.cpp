@@ -1,5 +1,7 @@
 #include "tests/e2e/report_check.h"
 
+#include <unistd.h>
+
 #include <cctype>
 #include <fstream>
 #include <sstream>
@@ -7,6 +9,7 @@
 
 #include "tests/e2e/program_runner.h"
 #include "tests/e2e/programs.h"
+#include "tests/e2e/target_system.h"
 
 namespace e2e {
 
@@ -45,8 +48,8 @@ std::string WithoutLineComment(const std::string& line) {
 }  // namespace
 
 ::testing::AssertionResult IsFailureReport(std::string_view err, std::string_view className,
-                                           std::string_view module, std::string_view messageLine) {
-  const std::string head = ReportHead(className, module);
+                                           std::string_view program, std::string_view messageLine) {
+  const std::string head = ReportHead(className, ModuleNameOf(program));
   const std::string tail = ".\r\n" + std::string(messageLine) + "\r\n\r\n";
   const std::string shape = "\"" + Escaped(head) + "hhhhhhhh" + Escaped(tail) + "\"";
   auto fail = [&](std::string_view why) {
@@ -81,17 +84,62 @@ std::optional<std::uint32_t> ReportedOffset(std::string_view err) {
   return offset;
 }
 
-std::optional<std::string> Addr2linePath() { return FindInPath("addr2line"); }
+namespace {
+
+// A tool named by the build: a path as it stands, a bare name looked up on PATH.
+std::optional<std::string> ToolPath(std::string_view tool) {
+  if (tool.find('/') == std::string_view::npos) return FindInPath(tool);
+  if (::access(std::string(tool).c_str(), X_OK) != 0) return std::nullopt;
+  return std::string(tool);
+}
+
+// The address a Windows program file asks to be loaded at: the report's offset counts from it,
+// and its line tables name addresses above it. objdump prints it as "ImageBase <hex digits>".
+std::optional<std::uint64_t> ImageBaseOf(const std::string& program, std::string* problem) {
+  const std::optional<std::string> objdump = ToolPath(E2E_OBJDUMP);
+  if (!objdump) {
+    *problem = std::string(E2E_OBJDUMP) + " is not installed";
+    return std::nullopt;
+  }
+  const ProcessResult run = RunProgram(*objdump, ProcessSetup::WithArguments({"-p", program}));
+  std::istringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string name;
+    std::string value;
+    if (words >> name >> value && name == "ImageBase") {
+      try {
+        return std::stoull(value, nullptr, 16);
+      } catch (const std::exception&) {
+        break;
+      }
+    }
+  }
+  *problem = "no ImageBase in what objdump -p says of " + program + " (" + run.Describe() + ")";
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> Addr2linePath() { return ToolPath(E2E_ADDR2LINE); }
 
 std::optional<SourceLine> SourceLineOf(const std::string& program, std::uint32_t offset,
                                        std::string* problem) {
   const std::optional<std::string> tool = Addr2linePath();
   if (!tool) {
-    *problem = "addr2line is not on PATH";
+    *problem = std::string(E2E_ADDR2LINE) + " is not installed";
     return std::nullopt;
   }
+  // A position-independent Linux program's line tables count from 0; a Windows program's
+  // from its image base.
+  std::uint64_t base = 0;
+  if (kWindowsPrograms) {
+    const std::optional<std::uint64_t> imageBase = ImageBaseOf(program, problem);
+    if (!imageBase) return std::nullopt;
+    base = *imageBase;
+  }
   std::ostringstream address;
-  address << "0x" << std::hex << offset;
+  address << "0x" << std::hex << base + offset;
   ProcessSetup setup;
   setup.arguments = {"-e", program, address.str()};
   const ProcessResult run = RunProgram(*tool, setup);

@@ -12,10 +12,11 @@
 
 namespace e2e {
 
-// Success when `err` is exactly one failure report: "Exception <className> in module <module>
-// at <8 uppercase hex digits>.", CR LF, `messageLine` (with its end mark), CR LF, CR LF.
+// Success when `err` is exactly one failure report of `program`: "Exception <className> in
+// module <the program's file name> at <8 uppercase hex digits>.", CR LF, `messageLine` (with
+// its end mark), CR LF, CR LF.
 ::testing::AssertionResult IsFailureReport(std::string_view err, std::string_view className,
-                                           std::string_view module, std::string_view messageLine);
+                                           std::string_view program, std::string_view messageLine);
 
 // The printed address of the report at the start of `err`, if it has one.
 std::optional<std::uint32_t> ReportedOffset(std::string_view err);
@@ -25,8 +26,9 @@ struct SourceLine {
   int line = 0;
 };
 
-// What addr2line says about `offset` in `program`; `problem` gets the reason when it says
-// nothing usable. Needs addr2line on PATH (see Addr2linePath).
+// What addr2line says about `offset` in `program` (for a Windows program, about its image base
+// plus the offset); `problem` gets the reason when it says nothing usable. Needs the build's
+// addr2line (see Addr2linePath), and for a Windows program its objdump.
 std::optional<SourceLine> SourceLineOf(const std::string& program, std::uint32_t offset,
                                        std::string* problem);
 std::optional<std::string> Addr2linePath();

@@ -1,6 +1,7 @@
 // The sphere programs' dialogues, run as real processes: the exact bytes on standard output
-// and standard error and the exit code for each radius line through a pipe, the two programs'
-// result lines against each other, and the dialogue typed on a pseudo-terminal.
+// and standard error and the exit code for each radius line through pipes and through files,
+// the two programs' result lines against each other, and the dialogue typed on a
+// pseudo-terminal.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -82,20 +83,32 @@ std::vector<SphereCase> SphereCases() {
   };
 }
 
-class SphereThroughPipe : public ::testing::TestWithParam<std::tuple<SphereProgram, SphereCase>> {};
+class SphereThroughPipe : public ::testing::TestWithParam<std::tuple<SphereProgram, SphereCase>> {
+ protected:
+  void ExpectDialogue(const ProcessSetup& setup) {
+    const auto& [program, row] = GetParam();
+    E2E_REQUIRE_PROGRAM(path, program.name);
+    const ProcessResult run = RunProgram(path, setup);
+    std::string expected(kRadiusPrompt);
+    if (!row.report) {
+      expected += SphereResult(IsSphereVar(program) ? row.spherevarRadius : row.sphereretRadius,
+                               row.volume);
+    }
+    EXPECT_TRUE(run.ExitedWith(row.report ? 1 : 0)) << run.Describe();
+    EXPECT_TRUE(SameBytes(run.out, expected));
+    EXPECT_TRUE(ErrorIs(run.err, row.report, program.name));
+  }
+};
 
 TEST_P(SphereThroughPipe, WritesTheDialogueByteForByte) {
-  const auto& [program, row] = GetParam();
-  E2E_REQUIRE_PROGRAM(path, program.name);
-  const ProcessResult run = RunProgram(path, ProcessSetup::WithInput(InputSetup::Bytes(row.input)));
-  std::string expected(kRadiusPrompt);
-  if (!row.report) {
-    expected +=
-        SphereResult(IsSphereVar(program) ? row.spherevarRadius : row.sphereretRadius, row.volume);
-  }
-  EXPECT_TRUE(run.ExitedWith(row.report ? 1 : 0)) << run.Describe();
-  EXPECT_TRUE(SameBytes(run.out, expected));
-  EXPECT_TRUE(ErrorIs(run.err, row.report, program.name));
+  ExpectDialogue(ProcessSetup::WithInput(InputSetup::Bytes(std::get<1>(GetParam()).input)));
+}
+
+// From a file into files: the same bytes.
+class SphereThroughFiles : public SphereThroughPipe {};
+
+TEST_P(SphereThroughFiles, WritesTheDialogueByteForByte) {
+  ExpectDialogue(ProcessSetup::ThroughFiles(std::get<1>(GetParam()).input));
 }
 
 std::string SphereCaseName(
@@ -104,6 +117,10 @@ std::string SphereCaseName(
 }
 
 INSTANTIATE_TEST_SUITE_P(Sphere, SphereThroughPipe,
+                         ::testing::Combine(::testing::ValuesIn(kSpherePrograms),
+                                            ::testing::ValuesIn(SphereCases())),
+                         SphereCaseName);
+INSTANTIATE_TEST_SUITE_P(Sphere, SphereThroughFiles,
                          ::testing::Combine(::testing::ValuesIn(kSpherePrograms),
                                             ::testing::ValuesIn(SphereCases())),
                          SphereCaseName);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 #include "tests/e2e/program_runner.h"
 #include "tests/e2e/programs.h"
 #include "tests/e2e/report_check.h"
+#include "tests/e2e/target_system.h"
 
 namespace faults {
 namespace {
@@ -25,6 +27,7 @@ using e2e::OutputSetup;
 using e2e::ProcessResult;
 using e2e::ProcessSetup;
 using e2e::Session;
+using e2e::StreamFault;
 using InKind = InputSetup::Kind;
 using OutKind = OutputSetup::Kind;
 using namespace std::chrono_literals;
@@ -50,17 +53,14 @@ std::string Join(std::initializer_list<std::string_view> parts) {
 // A failure report: its class and its message line with the end mark.
 struct Report {
   std::string_view className;
-  std::string_view messageLine;
+  std::string messageLine;
 };
 
-constexpr Report kInputNotOpen{"EInOutError", "I/O error 104."};
-constexpr Report kInvalidHandle{"EInOutError", "I/O error 6."};
-constexpr Report kAccessDenied{"EInOutError", "File access denied."};
-constexpr Report kOutputNotOpen{"EInOutError", "I/O error 105."};
-constexpr Report kDiskFull{"EInOutError", "I/O error 112."};
-constexpr Report kPipeClosing{"EInOutError", "I/O error 232."};
-constexpr Report kBeyondEnd{"EInOutError", "Read beyond end of file."};
-constexpr Report kFileTooLarge{"EInOutError", "I/O error 223."};
+// The report of a stream that fails, with the system's code for the programs under test.
+Report StreamFailure(StreamFault fault) { return {"EInOutError", e2e::MessageLineOf(fault)}; }
+
+const Report kBeyondEnd{"EInOutError", "Read beyond end of file."};
+const Report kFileTooLarge{"EInOutError", "I/O error 223."};
 
 // A file-size limit (RLIMIT_FSIZE) below every program's first write-out.
 constexpr std::size_t kSmallFileLimit = 10;
@@ -203,10 +203,12 @@ const std::vector<Dialogue>& Dialogues() {
 }
 
 // The outcome of one cell: how the program ended, and whatever a session saw go wrong on the
-// way (a write-out that did not come, a program that ended while it should have waited).
+// way (a write-out that did not come, a program that ended while it should have waited); or,
+// for a cell whose streams cannot show here what the program does on its own system, why not.
 struct Outcome {
   ProcessResult run;
   std::vector<std::string> problems;
+  std::optional<std::string> notShown;
 };
 
 ProcessSetup Setup(InputSetup input, OutKind output = OutKind::Pipe,
@@ -226,7 +228,8 @@ ProcessSetup LimitedSetup(InputSetup input, OutKind output, OutKind error, std::
 }
 
 Outcome RunWith(const std::string& path, ProcessSetup setup) {
-  return {e2e::RunProgram(path, std::move(setup)), {}};
+  if (std::optional<std::string> why = e2e::WhyNotShownHere(setup)) return {{}, {}, why};
+  return {e2e::RunProgram(path, std::move(setup)), {}, {}};
 }
 
 // Input on a non-blocking pipe that stays empty for a while, then gets one line at a time: the
@@ -251,6 +254,8 @@ Outcome RunNonBlockingLate(const std::string& path, const Dialogue& dialogue) {
 // screen before the program waits for the next line.
 Outcome RunOnTerminal(const std::string& path, const Dialogue& dialogue) {
   Outcome outcome;
+  outcome.notShown = e2e::WhyNotShownHere(ProcessSetup::OnTerminal());
+  if (outcome.notShown) return outcome;
   Session session(path, ProcessSetup::OnTerminal());
   std::string shown;
   for (const Exchange& exchange : dialogue.exchanges) {
@@ -323,21 +328,21 @@ std::vector<Fault> Faults() {
        }},
       {"input closed",
        [](const Dialogue& dialogue, std::size_t) {
-         return FirstReadFails(dialogue, kInputNotOpen);
+         return FirstReadFails(dialogue, StreamFailure(StreamFault::InputClosed));
        },
        [](const std::string& path, const Dialogue&, std::size_t) {
          return RunWith(path, Setup(InputSetup::Of(InKind::Closed)));
        }},
       {"input opened write-only (EBADF)",
        [](const Dialogue& dialogue, std::size_t) {
-         return FirstReadFails(dialogue, kInvalidHandle);
+         return FirstReadFails(dialogue, StreamFailure(StreamFault::InputWriteOnly));
        },
        [](const std::string& path, const Dialogue&, std::size_t) {
          return RunWith(path, Setup(InputSetup::Of(InKind::WriteOnly)));
        }},
       {"input a directory (EISDIR)",
        [](const Dialogue& dialogue, std::size_t) {
-         return FirstReadFails(dialogue, kAccessDenied);
+         return FirstReadFails(dialogue, StreamFailure(StreamFault::InputDirectory));
        },
        [](const std::string& path, const Dialogue&, std::size_t) {
          return RunWith(path, Setup(InputSetup::Of(InKind::Directory)));
@@ -361,24 +366,32 @@ std::vector<Fault> Faults() {
                       cut});
   }
   const std::vector<Fault> outputFaults = {
-      {"output closed", [](const Dialogue&, std::size_t) { return OutputFails(kOutputNotOpen); },
+      {"output closed",
+       [](const Dialogue&, std::size_t) {
+         return OutputFails(StreamFailure(StreamFault::OutputClosed));
+       },
        [](const std::string& path, const Dialogue& dialogue, std::size_t) {
          return RunWith(path, Setup(InputSetup::Bytes(dialogue.Input()), OutKind::Closed));
        }},
       // /dev/full is a character device: a console, written out at every line end.
-      {"output on /dev/full", [](const Dialogue&, std::size_t) { return OutputFails(kDiskFull); },
+      {"output on /dev/full",
+       [](const Dialogue&, std::size_t) {
+         return OutputFails(StreamFailure(StreamFault::DiskFull));
+       },
        [](const std::string& path, const Dialogue& dialogue, std::size_t) {
          return RunWith(path, Setup(InputSetup::Bytes(dialogue.Input()), OutKind::FullDevice));
        }},
       {"output pipe, reader gone before the first write-out",
-       [](const Dialogue&, std::size_t) { return OutputFails(kPipeClosing); },
+       [](const Dialogue&, std::size_t) {
+         return OutputFails(StreamFailure(StreamFault::ReaderGone));
+       },
        [](const std::string& path, const Dialogue& dialogue, std::size_t) {
          return RunWith(path, Setup(InputSetup::Bytes(dialogue.Input()), OutKind::ReaderGone));
        }},
       // The rest of the output stays in the buffer until the end, whose checked write-out fails.
       {"output pipe, reader gone after the first write-out",
        [](const Dialogue& dialogue, std::size_t) -> std::optional<Expected> {
-         return Expected{dialogue.firstWriteOut, kPipeClosing, 1};
+         return Expected{dialogue.firstWriteOut, StreamFailure(StreamFault::ReaderGone), 1};
        },
        [](const std::string& path, const Dialogue& dialogue, std::size_t) {
          return RunReaderGoneAfterWriteOut(path, dialogue);
@@ -514,6 +527,8 @@ TEST(FaultMatrix, EveryProgramUnderEveryStreamFault) {
   table << "\n";
   std::size_t cells = 0;
   std::size_t failed = 0;
+  std::size_t notRun = 0;
+  std::set<std::string> notShown;  // why cells were not run
   for (const Fault& fault : Faults()) {
     table << "| " << fault.name << " |";
     for (std::size_t column = 0; column < Dialogues().size(); ++column) {
@@ -524,6 +539,12 @@ TEST(FaultMatrix, EveryProgramUnderEveryStreamFault) {
         continue;
       }
       const Outcome outcome = fault.run(paths[column], dialogue, fault.index);
+      if (outcome.notShown) {
+        notShown.insert(*outcome.notShown);
+        ++notRun;
+        table << " not run |";
+        continue;
+      }
       const std::vector<std::string> differences = Differences(dialogue, *expected, outcome);
       ++cells;
       table << " ";
@@ -541,9 +562,10 @@ TEST(FaultMatrix, EveryProgramUnderEveryStreamFault) {
     table << "\n";
   }
   table << "\n"
-        << cells << " cells, " << failed << " failed. out: the exact bytes expected "
-        << "on standard output; a report named by class and message line was checked in full, "
-        << "its address as 8 hexadecimal digits.\n";
+        << cells << " cells, " << failed << " failed, " << notRun << " not run. out: the exact "
+        << "bytes expected on standard output; a report named by class and message line was "
+        << "checked in full, its address as 8 hexadecimal digits.\n";
+  for (const std::string& why : notShown) table << "Not run: " << why << ".\n";
 
   std::ofstream(FAULTS_MATRIX_FILE) << table.str();
   std::cout << table.str();

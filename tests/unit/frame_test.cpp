@@ -3,9 +3,7 @@
 // checked extended operations with and without the failure support.
 #include "console/frame.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cfloat>
 #include <cmath>
@@ -28,6 +26,7 @@
 #include "console/sizes.h"
 #include "console/stream.h"
 #include "tests/support/fake_os.h"
+#include "tests/support/program_module.h"
 
 namespace console_test {
 namespace {
@@ -43,9 +42,8 @@ constexpr std::uintptr_t kFunctionSizeBound = 4096;
 
 constexpr std::int32_t kBrokenPipe = 232;
 
-// The file name of this test program, without its directories, as glibc has it from the
-// command line.
-std::string ProgramName() { return program_invocation_short_name; }
+// The file name of this test program, without its directories, as the system has it.
+std::string ProgramName() { return TestProgramFileName(); }
 
 template <typename Function>
 const void* CodeAddress(Function* function) {
@@ -54,13 +52,9 @@ const void* CodeAddress(Function* function) {
 
 // A printed address must be an offset into this test program.
 ::testing::AssertionResult ResolvesIntoProgram(std::uintptr_t printed) {
-  Dl_info program{};
-  if (dladdr(CodeAddress(&ProgramName), &program) == 0 || program.dli_fbase == nullptr) {
-    return ::testing::AssertionFailure() << "no module holds this program's code";
-  }
-  Dl_info resolved{};
-  const void* absolute = static_cast<const char*>(program.dli_fbase) + printed;
-  if (dladdr(absolute, &resolved) == 0 || resolved.dli_fbase != program.dli_fbase) {
+  const std::uintptr_t base = ModuleBaseHolding(CodeAddress(&ProgramName));
+  if (base == 0) return ::testing::AssertionFailure() << "no module holds this program's code";
+  if (ModuleBaseHolding(reinterpret_cast<const void*>(base + printed)) != base) {
     return ::testing::AssertionFailure()
            << std::hex << printed << " does not resolve into " << ProgramName();
   }

@@ -1,0 +1,38 @@
+# The Windows programs as a zip (`cpack` in the build folder): the five .exe files in bin/ and
+# their manual pages rendered as plain UTF-8 text with CR LF line ends in doc/, for readers without
+# man. Included instead of Packaging.cmake in a Windows build.
+
+find_program(CONSOLE_GROFF groff)
+set(console_text_pages)
+if(CONSOLE_GROFF)
+  set(text_dir ${PROJECT_BINARY_DIR}/doc)
+  foreach(program IN LISTS CONSOLE_PROGRAMS)
+    set(source ${PROJECT_SOURCE_DIR}/man/${program}.1)
+    set(text ${text_dir}/${program}.txt)
+    # Plain text, without overstriking or escape sequences.
+    add_custom_command(
+      OUTPUT ${text}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${text_dir}
+      COMMAND sh -c "'${CONSOLE_GROFF}' -t -man -Tutf8 -P-cbou \"$0\" | sed 's/$/\\r/' >\"$1\""
+              ${source} ${text}
+      DEPENDS ${source}
+      COMMENT "Rendering the manual page ${program}(1) as text"
+      VERBATIM)
+    list(APPEND console_text_pages ${text})
+  endforeach()
+  add_custom_target(text_pages ALL DEPENDS ${console_text_pages})
+  install(FILES ${console_text_pages} DESTINATION doc)
+else()
+  message(WARNING "groff not found: the zip holds no manual pages")
+endif()
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME consoledialogue)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Console dialogue developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small question-and-answer console programs in Czech")
+set(CPACK_SYSTEM_NAME windows-x86_64)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+# The programs keep their line tables, for the failure report's address (see the pages).
+set(CPACK_STRIP_FILES OFF)
+include(CPack)
