@@ -23,7 +23,7 @@ void CheckResult(Extended result, Extended a, Extended b, const void* address) {
 
 __attribute__((noinline)) double StoreDoubleChecked(Extended value) {
   const auto stored = static_cast<double>(value);
-  if (__builtin_isinf(stored) && IsFinite(value)) {
+  if (__builtin_isinf(stored) != 0 && IsFinite(value)) {
     Fault(kFaultFloatOverflow, CONSOLE_RETURN_ADDRESS());
   }
   return stored;

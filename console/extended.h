@@ -75,10 +75,10 @@ inline std::uint16_t SignAndExponentOf(Extended x) {
               sizeof signAndExponent);
   return signAndExponent;
 }
-inline bool IsNan(Extended x) { return __builtin_isnan(x); }
-inline bool IsInf(Extended x) { return __builtin_isinf(x); }
-inline bool IsFinite(Extended x) { return __builtin_isfinite(x); }
-inline bool SignBit(Extended x) { return __builtin_signbit(x); }
+inline bool IsNan(Extended x) { return __builtin_isnan(x) != 0; }
+inline bool IsInf(Extended x) { return __builtin_isinf(x) != 0; }
+inline bool IsFinite(Extended x) { return __builtin_isfinite(x) != 0; }
+inline bool SignBit(Extended x) { return __builtin_signbit(x) != 0; }
 inline Extended Magnitude(Extended x) { return __builtin_fabsl(x); }
 
 #endif

@@ -74,7 +74,7 @@ struct Finite {
 
 Finite Unpack(SoftExtended x, bool negate = false) {
   const int field = x.SignAndExponent() & kSpecialExponent;
-  return {SignBit(x) != negate, field + (field == 0), x.Significand()};
+  return {SignBit(x) != negate, field == 0 ? 1 : field, x.Significand()};
 }
 
 // Moves a denormal's leading bit up to the integer bit; its exponent goes to 0 or below.
@@ -85,7 +85,7 @@ Finite Normalized(Finite x) {
 
 // value >> shift, with the lowest bit set when any bit shifted out was set.
 Wide ShiftRightSticky(Wide value, int shift) {
-  if (shift >= 128) return value != 0;
+  if (shift >= 128) return value != 0 ? 1 : 0;
   const Wide lost = value & ((Wide{1} << shift) - 1);
   return (value >> shift) | static_cast<Wide>(lost != 0);
 }
@@ -155,7 +155,8 @@ SoftExtended Sum(SoftExtended a, SoftExtended b, bool negateB) {
   const bool negative = (signedSum >> 127) != 0;
   Wide sum = withSign(signedSum, negative);
   const int shift = CountLeadingZeros(sum);
-  sum <<= shift;
+  // The analyzer loses track of the 128-bit value through the negation above; sum is set.
+  sum <<= shift;  // NOLINT(clang-analyzer-core.uninitialized.Assign)
   // The integer bit was at 125: a leading bit now at 127 means the exponent + 2 − shift.
   return RoundAndPack(negative, exponent + 2 - shift, static_cast<std::uint64_t>(sum >> 64),
                       static_cast<std::uint64_t>(sum));
@@ -239,7 +240,7 @@ SoftExtended operator*(SoftExtended a, SoftExtended b) {
   const Finite y = Normalized(Unpack(b));
   // Two significands in [2^63, 2^64) give a product in [2^126, 2^128).
   Wide product = Wide{x.significand} * y.significand;
-  const int shift = product >> 127 ? 0 : 1;
+  const int shift = (product >> 127) != 0 ? 0 : 1;
   product <<= shift;
   // The value is product × 2^(ex + ey − 2·kBias − 126 − shift); taking its top word as the
   // significand leaves the exponent ex + ey − kBias + 1 − shift.
@@ -288,11 +289,12 @@ std::partial_ordering operator<=>(SoftExtended a, SoftExtended b) {
   // read as field 1.
   const Finite x = Unpack(a);
   const Finite y = Unpack(b);
-  const auto magnitude = [](Finite f) { return (Wide(f.exponent) << 64) | f.significand; };
-  const Wide mx = magnitude(x);
-  const Wide my = magnitude(y);
-  if (mx == my) return std::partial_ordering::equivalent;
-  return (mx < my) != x.negative ? std::partial_ordering::less : std::partial_ordering::greater;
+  if (x.exponent == y.exponent && x.significand == y.significand) {
+    return std::partial_ordering::equivalent;
+  }
+  const bool smaller =
+      x.exponent != y.exponent ? x.exponent < y.exponent : x.significand < y.significand;
+  return smaller != x.negative ? std::partial_ordering::less : std::partial_ordering::greater;
 }
 
 }  // namespace console
