@@ -1,5 +1,8 @@
 #include "console/number_conversion.h"
 
+#include <bit>
+#include <cstddef>
+#include <cstring>
 #include <limits>
 
 #include "console/powers.h"
@@ -13,43 +16,60 @@ namespace {
 // result, and below it the decimal exponent e is exact.
 constexpr std::int64_t kExponentValueCap = std::numeric_limits<std::int32_t>::max();
 
-// While the digits so far are below this, ten times them plus a digit is below 2^64 and so
-// exact in the extended format too: the integer gives the same value as the extended steps.
-constexpr std::uint64_t kExactAccumulationBound = std::numeric_limits<std::uint64_t>::max() / 10;
+// Up to this many digits, leading zeros included, a mantissa is below 10^19 < 2^64: ten times
+// the digits so far plus a digit is exact in a 64-bit integer, and so in the extended format
+// too, and the integer gives the same value as the extended steps.
+constexpr std::ptrdiff_t kExactDigits = std::numeric_limits<std::uint64_t>::digits10;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 int DigitValue(char c) { return c - '0'; }
 
-// The digits of a real token's mantissa, gathered as the extended steps M = M × 10 + d would,
-// each rounded: exactly in a 64-bit integer while that is possible, then in extended.
-class MantissaAccumulator {
- public:
-  void Add(int digit) {
-    if (exact_) {
-      if (small_ < kExactAccumulationBound) {
-        small_ = small_ * 10 + static_cast<std::uint64_t>(digit);
-        return;
-      }
-      exact_ = false;
-      large_ = Extended(small_);
-    }
-    large_ = large_ * 10;
-    large_ = large_ + digit;
-  }
-  Extended Value() const { return exact_ ? Extended(small_) : large_; }
-  bool IsZero() const { return exact_ && small_ == 0; }
-
- private:
-  bool exact_ = true;
-  std::uint64_t small_ = 0;
-  Extended large_ = 0;
+// The mantissa of a real token: digits with at most one '.' among them. M is the value of all
+// its digits, those before the '.' and after it alike.
+struct Mantissa {
+  Extended value = 0;
+  bool zero = true;                 // no nonzero digit
+  std::int64_t fractionDigits = 0;  // digits after the '.'
+  const char* end = nullptr;        // the first byte after it
 };
 
-// Takes a run of digits at `p`, handing each to `take`; returns where the run ends.
-template <typename Take>
-const char* TakeDigits(const char* p, const char* end, Take take) {
-  while (p < end && IsDigit(*p)) take(DigitValue(*p++));
-  return p;
+// Takes the mantissa at `p`, its digits gathered as the extended steps M = M × 10 + d would,
+// each rounded. While at most kExactDigits digits are in, M is below 10^19 < 2^64: the steps
+// are exact, and a 64-bit integer gives the same value; digits after that go on in extended.
+// One pass over the bytes, the '.' taken where it stands.
+Mantissa TakeMantissa(const char* p, const char* const end) {
+  const char* point = nullptr;
+  const char* const exactEnd = end - p > kExactDigits ? p + kExactDigits : end;
+  std::uint64_t digits = 0;
+  for (; p < exactEnd; ++p) {
+    const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+    if (digit <= 9) {
+      digits = digits * 10 + digit;
+    } else if (*p == '.' && point == nullptr) {
+      point = p;
+    } else {
+      break;
+    }
+  }
+  Mantissa mantissa;
+  mantissa.value = Extended(digits);
+  mantissa.zero = digits == 0;
+  if (p == exactEnd) {  // the bytes may go on beyond the integer's reach
+    for (; p < end; ++p) {
+      if (IsDigit(*p)) {
+        mantissa.value = mantissa.value * 10;
+        mantissa.value = mantissa.value + DigitValue(*p);
+        mantissa.zero = mantissa.zero && *p == '0';
+      } else if (*p == '.' && point == nullptr) {
+        point = p;
+      } else {
+        break;
+      }
+    }
+  }
+  mantissa.fractionDigits = point != nullptr ? p - point - 1 : 0;
+  mantissa.end = p;
+  return mantissa;
 }
 
 // M × 10^e for 0 < |e| < kDecimalExponentLimit: the factor P(|e| mod 32), then P(32q) with
@@ -57,15 +77,15 @@ const char* TakeDigits(const char* p, const char* end, Take take) {
 Extended MultiplyByPowerOfTen(Extended m, int e) {
   const int magnitude = e < 0 ? -e : e;
   const int k = magnitude % kPowerStep;
+  Extended v = m;
+  if (k != 0) v = e > 0 ? v * PowerOfTen(k) : v / PowerOfTen(k);
+  if (magnitude < kPowerStep) return v;
   const int q = magnitude / kPowerStep % kPowerStepsPerTier;
   const int r = magnitude / kLargePowerStep;
-  Extended v = m;
   if (e > 0) {
-    if (k != 0) v = v * PowerOfTen(k);
     if (q != 0) v = v * PowerOfTen32(q);
     if (r != 0) v = v * PowerOfTen512(r);
   } else {
-    if (k != 0) v = v / PowerOfTen(k);
     if (q != 0) v = v / PowerOfTen32(q);
     if (r != 0) v = v / PowerOfTen512(r);
   }
@@ -115,51 +135,139 @@ IntegerValue DecimalValue(const char* p, const char* end, bool negative) {
 
 }  // namespace
 
-RealValue ConvertRealToken(const char* token, std::size_t length) {
-  const char* p = token;
-  const char* const end = token + length;
+namespace {
+
+// A run of decimal digits.
+struct DigitRun {
+  std::uint64_t value = 0;
+  int count = 0;
+};
+
+constexpr std::uint64_t kIntegerPowersOfTen[] = {1,      10,      100,      1000,     10000,
+                                                 100000, 1000000, 10000000, 100000000};
+
+// The run of digits at the start of eight bytes taken as one 64-bit word, the first byte the
+// lowest (x86 is little-endian), and its value.
+[[gnu::always_inline]] inline DigitRun LeadingDigits(std::uint64_t word) {
+  static_assert(std::endian::native == std::endian::little);
+  constexpr std::uint64_t kEveryByteZeroDigit = 0x3030303030303030;
+  constexpr std::uint64_t kEveryByteTenToHighBit = 0x7676767676767676;  // 0x80 - 10
+  constexpr std::uint64_t kEveryByteHighBit = 0x8080808080808080;
+  // A digit's byte becomes its value, 0 to 9. Any other byte becomes 10 or more, or wraps below
+  // zero: its high bit is set, here or once 0x76 is added. Borrows and carries run only out of
+  // such a byte, into the bytes after it, which are not looked at.
+  const std::uint64_t values = word - kEveryByteZeroDigit;
+  const std::uint64_t others = ((values + kEveryByteTenToHighBit) | values) & kEveryByteHighBit;
+  const int count = std::countr_zero(others) / 8;  // 8 when all eight are digits
+  if (count == 0) return {};
+  // The digits moved up to the top bytes, zeros below them as leading zeros; then neighbouring
+  // digits are combined into pairs, and pairs into the whole, in parallel, the earlier digit
+  // always the more significant.
+  std::uint64_t v = values << (8 * (8 - count));
+  v = v * 10 + (v >> 8);
+  constexpr std::uint64_t kFirstAndThirdPair = 0x000000FF000000FF;
+  v = ((v & kFirstAndThirdPair) * (100 + (1000000ull << 32)) +
+       ((v >> 16) & kFirstAndThirdPair) * (1 + (10000ull << 32))) >>
+      32;
+  return {v, count};
+}
+
+// The bytes from `p` on as one word, as many as there are before `end` up to eight, and zero
+// bytes (no digits) after them.
+std::uint64_t WordAt(const char* p, const char* end) {
+  constexpr std::ptrdiff_t kWord = sizeof(std::uint64_t);
+  std::uint64_t word = 0;
+  const std::ptrdiff_t available = end - p;
+  if (available >= kWord) {
+    std::memcpy(&word, p, kWord);
+  } else if (available > 0) {
+    std::memcpy(&word, p, static_cast<std::size_t>(available));
+  }
+  return word;
+}
+
+// The common number, a short decimal: an optional sign, fewer than eight digits, and maybe a
+// '.' and fewer than eight digits after it, with no exponent. M is exact in a 64-bit integer
+// and e is -f, f the digits after the '.', so the steps give V = M ÷ P(f), or M when f is 0.
+// Taken here with one eight-byte word for each run of digits; false for any other number,
+// which the general steps take.
+bool ShortDecimal(const char* p, const char* const end, RealPrefix& number) {
+  constexpr int kWord = sizeof(std::uint64_t);
   bool negative = false;
   if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-  if (p == end) return InvalidReal();
-
-  MantissaAccumulator mantissa;
-  const auto addDigit = [&mantissa](int digit) { mantissa.Add(digit); };
-  p = TakeDigits(p, end, addDigit);
-  std::int64_t fractionDigits = 0;
+  const char* const afterSign = p;
+  const DigitRun whole = LeadingDigits(WordAt(p, end));
+  if (whole.count == kWord) return false;
+  p += whole.count;
+  std::uint64_t digits = whole.value;
+  int fractionDigits = 0;
   if (p < end && *p == '.') {
-    const char* const fractionStart = ++p;
-    p = TakeDigits(p, end, addDigit);
-    fractionDigits = p - fractionStart;
+    ++p;
+    const DigitRun fraction = LeadingDigits(WordAt(p, end));
+    if (fraction.count == kWord) return false;
+    p += fraction.count;
+    digits = digits * kIntegerPowersOfTen[fraction.count] + fraction.value;
+    fractionDigits = fraction.count;
   }
+  if (p == afterSign) return false;                          // nothing but a sign
+  if (p < end && (*p == 'E' || *p == 'e')) return false;     // an exponent
+  Extended v = Extended(static_cast<std::int64_t>(digits));  // below 10^14
+  if (fractionDigits != 0) v = v / PowerOfTen(fractionDigits);
+  number = {{negative ? -v : v, Conversion::Converted}, p};
+  return true;
+}
+
+// Any number: the steps as they stand.
+__attribute__((noinline)) RealPrefix GeneralNumber(const char* const start, const char* const end) {
+  const char* p = start;
+  bool negative = false;
+  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  const char* const afterSign = p;
+
+  const Mantissa mantissa = TakeMantissa(p, end);
+  p = mantissa.end;
 
   std::int64_t exponent = 0;
   if (p < end && (*p == 'E' || *p == 'e')) {
     ++p;
     bool exponentNegative = false;
     if (p < end && (*p == '+' || *p == '-')) exponentNegative = *p++ == '-';
-    if (p == end) return InvalidReal();
-    p = TakeDigits(p, end, [&exponent](int digit) {
-      exponent = exponent * 10 + digit;
+    const char* const exponentDigits = p;
+    for (; p < end && IsDigit(*p); ++p) {
+      exponent = exponent * 10 + DigitValue(*p);
       if (exponent > kExponentValueCap) exponent = kExponentValueCap;
-    });
+    }
+    if (p == exponentDigits) return {InvalidReal(), p};  // the letter needs a digit after it
     if (exponentNegative) exponent = -exponent;
   }
-  if (p != end) return InvalidReal();
+  if (p == afterSign) return {InvalidReal(), p};  // no byte after the sign
 
   // Without a nonzero digit the value is zero whatever the exponent: no table factor changes
   // it, and a saturated exponent gives zero too rather than infinity.
   Extended v = 0;
-  if (!mantissa.IsZero()) {
-    const std::int64_t e = exponent - fractionDigits;
+  if (!mantissa.zero) {
+    const std::int64_t e = exponent - mantissa.fractionDigits;
     if (e >= kDecimalExponentLimit) {
       v = kExtendedInfinity;
     } else if (e > -kDecimalExponentLimit) {
-      v = e == 0 ? mantissa.Value() : MultiplyByPowerOfTen(mantissa.Value(), static_cast<int>(e));
+      v = e == 0 ? mantissa.value : MultiplyByPowerOfTen(mantissa.value, static_cast<int>(e));
       // The factors are at least 1, so an infinite product means one of them overflowed.
-      if (IsInf(v)) return {negative ? -v : v, Conversion::Overflow};
+      if (IsInf(v)) return {{negative ? -v : v, Conversion::Overflow}, p};
     }
   }
-  return {negative ? -v : v, Conversion::Converted};
+  return {{negative ? -v : v, Conversion::Converted}, p};
+}
+
+}  // namespace
+
+RealPrefix ConvertRealPrefix(const char* const start, const char* const end) {
+  if (RealPrefix number; ShortDecimal(start, end, number)) return number;
+  return GeneralNumber(start, end);
+}
+
+RealValue ConvertRealToken(const char* token, std::size_t length) {
+  const RealPrefix number = ConvertRealPrefix(token, token + length);
+  return number.end == token + length ? number.value : InvalidReal();
 }
 
 IntegerValue ConvertIntegerToken(const char* token, std::size_t length) {
