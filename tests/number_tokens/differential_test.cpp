@@ -5,23 +5,23 @@
 #include <cstdint>
 #include <string>
 
+#include "console/codes.h"
 #include "console/failures.h"
 #include "console/frame.h"
 #include "console/input.h"
 #include "console/number_conversion.h"
-#include "console/codes.h"
 #include "console/number_readers.h"
 #include "console/stream.h"
 #include "tests/model/number_tokens_model.h"
 #include "tests/number_tokens/agreement.h"
-#include "tests/support/fake_os.h"
 #include "tests/number_tokens/token_generator.h"
+#include "tests/support/fake_os.h"
 
 namespace {
 
+using console_test::FakeOs;
 using model::TokenOutcome;
 using number_tokens_test::Agrees;
-using console_test::FakeOs;
 using number_tokens_test::Mismatch;
 using number_tokens_test::TokenGenerator;
 
@@ -58,6 +58,33 @@ TEST(TokensAgainstModel, RealTokens) {
   EXPECT_GT(infinite, kTokens / 100);
   EXPECT_GT(subnormal, kTokens / 100);
   EXPECT_GT(beyond64Bits, kTokens / 100);
+}
+
+// A real token with other bytes after it, as a reader converts it in its block: a blank, the
+// end mark or a NUL, then bytes of any kind. A token that converts is read whole, with the
+// model's result; one that does not is Invalid or stops short of its end.
+TEST(TokensAgainstModel, RealTokensFollowedByOtherBytes) {
+  TokenGenerator generator(kSeed + 3);
+  int mismatches = 0;
+  for (int i = 0; i < kTokens; ++i) {
+    const std::string token = generator.RealToken();
+    std::string bytes = token + " \n\x1A\0\t"[generator.Below(5)];
+    for (std::size_t n = generator.Below(12); n > 0; --n) {
+      bytes += static_cast<char>(generator.Below(256));
+    }
+    const console::RealPrefix got =
+        console::ConvertRealPrefix(bytes.data(), bytes.data() + bytes.size());
+    const model::RealTokenModel expected = model::ModelRealToken(token);
+    const bool whole = got.end == bytes.data() + token.size();
+    const bool agrees = expected.outcome == TokenOutcome::Invalid
+                            ? got.value.outcome == console::Conversion::Invalid || !whole
+                            : whole && Agrees(got.value, expected);
+    if (!agrees && ++mismatches <= kReportedMismatches) {
+      ADD_FAILURE() << Mismatch(token, got.value, expected) << ", read " << got.end - bytes.data()
+                    << " of its " << token.size() << " bytes";
+    }
+  }
+  EXPECT_EQ(mismatches, 0) << "of " << kTokens;
 }
 
 TEST(TokensAgainstModel, IntegerTokens) {
