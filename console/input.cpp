@@ -84,9 +84,9 @@ ByteString ReadText() {
   return text;
 }
 
-namespace {
+namespace detail {
 
-__attribute__((noinline)) void SkipRestOfLine() {
+void SkipRestOfLine() {
   for (InputBytes in = UnreadInput(); !in.empty(); in = UnreadInput()) {
     const std::uint8_t* const stop = FindFirstOf<kLineFeed, kEndOfInputMark>(in.next, in.end);
     if (stop == in.end) {
@@ -99,16 +99,7 @@ __attribute__((noinline)) void SkipRestOfLine() {
   }
 }
 
-}  // namespace
-
-void SkipLine() {
-  StandardStream& stream = StandardInput();
-  if (stream.position < stream.end && stream.buffer[stream.position] == kLineFeed) [[likely]] {
-    ++stream.position;  // the line end right after a number
-    return;
-  }
-  SkipRestOfLine();
-}
+}  // namespace detail
 
 bool InputEndedForGood() {
   const StandardStream& stream = StandardInput();

@@ -47,8 +47,20 @@ inline void TakeInputTo(const std::uint8_t* to) {
 
 // The rest of the current line, without its line end, which stays unread; every CR is dropped.
 ByteString ReadText();
-// Discards the rest of the current line with its line end.
-void SkipLine();
+namespace detail {
+void SkipRestOfLine();
+}  // namespace detail
+
+// Discards the rest of the current line with its line end. At once when the line end is the
+// next byte, as after a number.
+inline void SkipLine() {
+  StandardStream& stream = StandardInput();
+  if (stream.position < stream.end && stream.buffer[stream.position] == kLineFeed) [[likely]] {
+    ++stream.position;
+    return;
+  }
+  detail::SkipRestOfLine();
+}
 
 // True once the standard input has met its end for good: a read that delivered nothing, or the
 // end-of-input mark as the next byte. Not after a failed read, which the next reader retries.

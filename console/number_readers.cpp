@@ -9,6 +9,7 @@
 #include "console/fault.h"
 #include "console/input.h"
 #include "console/number_conversion.h"
+#include "console/short_decimal.h"
 #include "console/sizes.h"
 #include "console/stream.h"
 
@@ -48,32 +49,17 @@ bool ReachToken() {
   return !PassOverBlanks().empty();
 }
 
-// Passes over blanks and cuts a token of at most `limit` bytes; empty when the input ends
-// before a non-blank byte. A blank or the end mark ends the token and stays unread; at the
-// limit no further byte is looked at, and the rest of the run stays unread. A token that ends
-// within the block is taken where it stands in the buffer. One that runs on to the block's end
-// is collected in `collected` (room for `limit` bytes and a terminator) while the next blocks
-// are read for the rest of it.
-std::string_view CutToken(char* collected, std::size_t limit) {
-  if (!ReachToken()) return {};
-  InputBytes in = UnreadInput();
-  const std::uint8_t* const start = in.next;
-  const std::uint8_t* const limitEnd =
-      static_cast<std::size_t>(in.end - start) > limit ? start + limit : in.end;
-  const std::uint8_t* tokenEnd = FindFirstBelow<kLastBlankByte + 1>(start, limitEnd);
-  TakeInputTo(tokenEnd);
-  auto length = static_cast<std::size_t>(tokenEnd - start);
-  if (tokenEnd < in.end || length == limit) {
-    return {reinterpret_cast<const char*>(start), length};
-  }
-  std::memcpy(collected, start, length);
+// Collects the rest of a token that has run on to its block's end: `length` bytes of it are in
+// `collected`, and the next blocks are read for the rest, up to a blank, the end mark, the end
+// of input or a failed read, or the `limit`. Terminates it and returns its length.
+std::size_t CollectRestOfToken(char* collected, std::size_t length, std::size_t limit) {
   while (length < limit) {
-    in = UnreadInput();
-    if (in.empty()) break;  // the end of input, or a failed read, ends the token too
+    const InputBytes in = UnreadInput();
+    if (in.empty()) break;
     const std::size_t room = limit - length;
     const std::uint8_t* const stop =
         static_cast<std::size_t>(in.end - in.next) > room ? in.next + room : in.end;
-    tokenEnd = FindFirstBelow<kLastBlankByte + 1>(in.next, stop);
+    const std::uint8_t* const tokenEnd = FindFirstBelow<kLastBlankByte + 1>(in.next, stop);
     const auto count = static_cast<std::size_t>(tokenEnd - in.next);
     std::memcpy(collected + length, in.next, count);
     length += count;
@@ -81,15 +67,58 @@ std::string_view CutToken(char* collected, std::size_t limit) {
     if (tokenEnd < in.end) break;
   }
   collected[length] = '\0';
-  return {collected, length};
+  return length;
 }
 
-// A real token cut and converted on its own: the reader's way for a token that is not a number
-// ending within the block.
+// Passes over blanks and cuts a token of at most `limit` bytes; empty when the input ends
+// before a non-blank byte. A blank or the end mark ends the token and stays unread; at the
+// limit no further byte is looked at, and the rest of the run stays unread. A token that ends
+// within the block is taken where it stands in the buffer. One that runs on to the block's end
+// is collected in `collected` (room for `limit` bytes and a terminator).
+std::string_view CutToken(char* collected, std::size_t limit) {
+  if (!ReachToken()) return {};
+  const InputBytes in = UnreadInput();
+  const std::uint8_t* const limitEnd =
+      static_cast<std::size_t>(in.end - in.next) > limit ? in.next + limit : in.end;
+  const std::uint8_t* const tokenEnd = FindFirstBelow<kLastBlankByte + 1>(in.next, limitEnd);
+  TakeInputTo(tokenEnd);
+  const auto length = static_cast<std::size_t>(tokenEnd - in.next);
+  if (tokenEnd < in.end || length == limit) {
+    return {reinterpret_cast<const char*>(in.next), length};
+  }
+  std::memcpy(collected, in.next, length);
+  return {collected, CollectRestOfToken(collected, length, limit)};
+}
+
+// Room for a real token, its terminator and zero bytes up to a whole eight-byte word after it,
+// so that a number collected here is read in whole words and ends at the terminator at the
+// latest.
+using CollectedRealToken = char[kRealTokenLimit + sizeof(std::uint64_t)];
+
+// The value of a real token collected in `collected`: the number read there, when it is the
+// whole token.
+RealValue ConvertCollected(const CollectedRealToken& collected, std::size_t length) {
+  const RealPrefix number = ConvertRealPrefix(collected, collected + sizeof collected);
+  if (number.end != collected + length) return {0, Conversion::Invalid};
+  return number.value;
+}
+
+// A real token cut and converted on its own: the reader's way for a token that is not a number.
 __attribute__((noinline)) RealValue CutAndConvertReal() {
-  char collected[kRealTokenLimit + 1];
+  CollectedRealToken collected = {};
   const std::string_view token = CutToken(collected, kRealTokenLimit);
-  return ConvertRealToken(token.data(), token.size());
+  if (token.data() != collected) return ConvertRealToken(token.data(), token.size());
+  return ConvertCollected(collected, token.size());
+}
+
+// A real token whose first `length` bytes, from `start`, ran on to the end of the block: those
+// and the rest from the next blocks are collected and converted.
+__attribute__((noinline)) RealValue CollectAndConvertReal(const std::uint8_t* start,
+                                                          std::size_t length) {
+  CollectedRealToken collected = {};
+  std::memcpy(collected, start, length);
+  TakeInputTo(start + length);
+  return ConvertCollected(collected, CollectRestOfToken(collected, length, kRealTokenLimit));
 }
 
 // The reader's result for a converted real token. An overflowing conversion raises EOverflow
@@ -128,12 +157,16 @@ Extended ReadReal() {
   const auto* const start = reinterpret_cast<const char*>(stream.buffer + stream.position);
   const auto* const blockEnd = reinterpret_cast<const char*>(stream.buffer + stream.end);
   const std::size_t available = static_cast<std::size_t>(blockEnd - start);
-  const RealPrefix number =
-      ConvertRealPrefix(start, start + (available < kRealTokenLimit ? available : kRealTokenLimit));
+  const char* const limitEnd = start + (available < kRealTokenLimit ? available : kRealTokenLimit);
+  RealPrefix number;
+  if (!ConvertShortDecimal(start, limitEnd, number)) number = ConvertRealPrefix(start, limitEnd);
   const auto length = static_cast<std::size_t>(number.end - start);
+  if (length == available && length < kRealTokenLimit) {  // the token may go on
+    return CONSOLE_CHECKED_VALUE(
+        DeliverReal(CollectAndConvertReal(reinterpret_cast<const std::uint8_t*>(start), length)));
+  }
   const bool wholeToken =
-      length == kRealTokenLimit ||
-      (length < available && static_cast<std::uint8_t>(*number.end) <= kLastBlankByte);
+      length == kRealTokenLimit || static_cast<std::uint8_t>(*number.end) <= kLastBlankByte;
   if (!wholeToken || number.value.outcome == Conversion::Invalid) {
     return CONSOLE_CHECKED_VALUE(DeliverReal(CutAndConvertReal()));
   }
