@@ -1,6 +1,5 @@
-// Scans over the bytes of an input block, eight bytes at a time: the readers' searches for the
-// line end, the end mark and the end of a token. Each takes the bytes as 64-bit words, marks in
-// a word the bytes it seeks, and the lowest mark is the first of them.
+// Scans over the bytes of an input block: the readers' searches for the line end, the end mark
+// and the end of a token, each in one pass over the bytes rather than a call per byte.
 #pragma once
 
 #include <bit>
@@ -10,62 +9,41 @@
 
 namespace console {
 
-namespace detail {
-
-// The first byte of the eight is the word's lowest (x86 is little-endian), so the lowest mark
-// of a word is its first marked byte.
-static_assert(std::endian::native == std::endian::little);
-
-inline constexpr std::uint64_t kEveryByteOne = 0x0101010101010101;
-inline constexpr std::uint64_t kEveryByteHighBit = 0x8080808080808080;
-
-// The high bit of each byte of `word` below `bound` (at most 0x80) set, and maybe of some bytes
-// after the first such byte, never before it: subtracting the bound from every byte sets the
-// high bit of a byte below it and borrows only out of such a byte, and ~word leaves the bytes
-// below 0x80 alone.
-constexpr std::uint64_t BytesBelow(std::uint64_t word, std::uint8_t bound) {
-  return (word - kEveryByteOne * bound) & ~word & kEveryByteHighBit;
+// The first of the bytes from `p` to `end` that is one of kStops, or `end`: memchr for each
+// stop in turn, each over the bytes before the first stop found so far.
+template <std::uint8_t... kStops>
+const std::uint8_t* FindFirstOf(const std::uint8_t* p, const std::uint8_t* end) {
+  const auto narrow = [p, &end](std::uint8_t stop) {
+    if (const void* found = std::memchr(p, stop, static_cast<std::size_t>(end - p))) {
+      end = static_cast<const std::uint8_t*>(found);
+    }
+  };
+  (narrow(kStops), ...);
+  return end;
 }
 
-// The same marks for the bytes of `word` equal to `byte`, which XOR makes the bytes below 1.
-constexpr std::uint64_t BytesEqual(std::uint64_t word, std::uint8_t byte) {
-  return BytesBelow(word ^ (kEveryByteOne * byte), 1);
-}
-
-// The first of the bytes from `p` to `end` that `marks` marks in a word and `sought` holds for,
-// or `end`; the bytes short of a word at the end are looked at one by one.
-template <typename Marks, typename Sought>
-const std::uint8_t* Scan(const std::uint8_t* p, const std::uint8_t* end, Marks marks,
-                         Sought sought) {
+// The first of the bytes from `p` to `end` that is below kBound (at most 0x80), or `end`. The
+// bytes are taken eight at a time as a 64-bit word, the first byte the lowest (x86 is
+// little-endian): subtracting kBound from every byte sets the high bit of each byte below it,
+// borrows run only out of such a byte, and the high bits of bytes from 0x80 up are masked off,
+// so the lowest mark is the first byte sought. The bytes short of a word at the end are looked
+// at one by one.
+template <std::uint8_t kBound>
+const std::uint8_t* FindFirstBelow(const std::uint8_t* p, const std::uint8_t* end) {
+  static_assert(kBound <= 0x80);
+  static_assert(std::endian::native == std::endian::little);
+  constexpr std::uint64_t kEveryByteOne = 0x0101010101010101;
+  constexpr std::uint64_t kEveryByteHighBit = 0x8080808080808080;
   constexpr std::size_t kWord = sizeof(std::uint64_t);
   for (; static_cast<std::size_t>(end - p) >= kWord; p += kWord) {
     std::uint64_t word;
     std::memcpy(&word, p, kWord);
-    if (const std::uint64_t found = marks(word); found != 0) {
-      return p + std::countr_zero(found) / 8;
+    if (const std::uint64_t marks = (word - kEveryByteOne * kBound) & ~word & kEveryByteHighBit) {
+      return p + std::countr_zero(marks) / 8;
     }
   }
-  while (p < end && !sought(*p)) ++p;
+  while (p < end && *p >= kBound) ++p;
   return p;
-}
-
-}  // namespace detail
-
-// The first of the bytes from `p` to `end` that is one of kStops, or `end`.
-template <std::uint8_t... kStops>
-const std::uint8_t* FindFirstOf(const std::uint8_t* p, const std::uint8_t* end) {
-  return detail::Scan(
-      p, end, [](std::uint64_t word) { return (detail::BytesEqual(word, kStops) | ...); },
-      [](std::uint8_t byte) { return ((byte == kStops) || ...); });
-}
-
-// The first of the bytes from `p` to `end` that is below kBound (at most 0x80), or `end`.
-template <std::uint8_t kBound>
-const std::uint8_t* FindFirstBelow(const std::uint8_t* p, const std::uint8_t* end) {
-  static_assert(kBound <= 0x80);
-  return detail::Scan(
-      p, end, [](std::uint64_t word) { return detail::BytesBelow(word, kBound); },
-      [](std::uint8_t byte) { return byte < kBound; });
 }
 
 }  // namespace console
