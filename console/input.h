@@ -21,6 +21,7 @@ struct InputBytes {
 };
 
 namespace detail {
+// UnreadInput's way when the block is used up, or the end mark or nothing is next.
 InputBytes InputBytesAfterRead();
 }  // namespace detail
 
@@ -47,7 +48,9 @@ inline void TakeInputTo(const std::uint8_t* to) {
 
 // The rest of the current line, without its line end, which stays unread; every CR is dropped.
 ByteString ReadText();
+
 namespace detail {
+// SkipLine's way when the line end is not the next byte.
 void SkipRestOfLine();
 }  // namespace detail
 
