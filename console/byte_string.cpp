@@ -35,7 +35,7 @@ __attribute__((noinline)) void ByteString::Grow(std::size_t count) {
     auto* own = static_cast<Block*>(std::malloc(sizeof(Block) + capacity));
     if (own == nullptr) RaiseOutOfMemory(address);
     own->references = 1;
-    if (size_ > 0) std::memcpy(own->Bytes(), block_->Bytes(), size_);
+    if (block_ != nullptr) std::memcpy(own->Bytes(), block_->Bytes(), size_);
     const std::size_t size = size_;
     Release();
     block_ = own;
