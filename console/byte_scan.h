@@ -1,69 +1,59 @@
 // Scans over the bytes of an input block: the readers' searches for the line end, the end mark
-// and the end of a token. Each is one pass over the bytes, sixteen at a time with the SSE2
-// byte comparisons that every x86-64 processor has, the bytes short of sixteen at the end (or
-// all of them, without SSE2) one by one.
+// and the end of a token. Each is one pass over the bytes, eight at a time as a 64-bit word: a
+// word that may hold a byte sought is looked at byte by byte, and so are the bytes short of a
+// word at the end.
 #pragma once
 
-#include <bit>
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <cstring>
 
 namespace console {
 
 namespace detail {
 
-#if defined(__SSE2__)
-inline constexpr std::ptrdiff_t kScanChunk = sizeof(__m128i);
-
-// The sixteen bytes at `p`.
-inline __m128i ChunkAt(const std::uint8_t* p) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+// True when one of the bytes of `word` is below `bound` (at most 0x80): subtracting the bound
+// from every byte sets the high bit of a byte below it (a borrow runs only out of such a byte),
+// and the inverted word leaves out the bytes that had their high bit set already.
+constexpr bool HoldsByteBelow(std::uint64_t word, std::uint8_t bound) {
+  constexpr std::uint64_t kEveryByteOne = 0x0101010101010101;
+  constexpr std::uint64_t kEveryByteHighBit = 0x8080808080808080;
+  return ((word - kEveryByteOne * bound) & ~word & kEveryByteHighBit) != 0;
 }
 
-// The first byte of the chunk at `p` whose comparison is set in `found`, if any: bit i of the
-// mask is byte i's.
-inline const std::uint8_t* FirstFound(const std::uint8_t* p, __m128i found) {
-  const auto mask = static_cast<unsigned>(_mm_movemask_epi8(found));
-  return mask != 0 ? p + std::countr_zero(mask) : nullptr;
+// The first of the bytes from `p` to `end` that `sought` takes, or `end`, the words of eight
+// bytes that hold none below `bound` passed over whole: every byte sought is below it.
+template <std::uint8_t kBound, typename Sought>
+const std::uint8_t* Scan(const std::uint8_t* p, const std::uint8_t* end, Sought sought) {
+  static_assert(kBound > 0 && kBound <= 0x80);
+  constexpr std::size_t kWord = sizeof(std::uint64_t);
+  for (; static_cast<std::size_t>(end - p) >= kWord; p += kWord) {
+    std::uint64_t word;
+    std::memcpy(&word, p, kWord);
+    if (!HoldsByteBelow(word, kBound)) continue;
+    for (std::size_t i = 0; i < kWord; ++i) {
+      if (sought(p[i])) return p + i;
+    }
+  }
+  while (p < end && !sought(*p)) ++p;
+  return p;
 }
-#endif
 
 }  // namespace detail
 
-// The first of the bytes from `p` to `end` that is one of kStops, or `end`.
+// The first of the bytes from `p` to `end` that is one of kStops (control bytes), or `end`.
 template <std::uint8_t... kStops>
 const std::uint8_t* FindFirstOf(const std::uint8_t* p, const std::uint8_t* end) {
-#if defined(__SSE2__)
-  for (; end - p >= detail::kScanChunk; p += detail::kScanChunk) {
-    const __m128i bytes = detail::ChunkAt(p);
-    __m128i found = _mm_setzero_si128();
-    ((found = _mm_or_si128(found, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(kStops))))),
-     ...);
-    if (const std::uint8_t* first = detail::FirstFound(p, found)) return first;
-  }
-#endif
-  while (p < end && ((*p != kStops) && ...)) ++p;
-  return p;
+  constexpr auto kBound = static_cast<std::uint8_t>(std::max({kStops...}) + 1);
+  static_assert(kBound <= 0x80);
+  return detail::Scan<kBound>(p, end, [](std::uint8_t byte) { return ((byte == kStops) || ...); });
 }
 
-// The first of the bytes from `p` to `end` that is below kBound, or `end`.
+// The first of the bytes from `p` to `end` that is below kBound (at most 0x80), or `end`.
 template <std::uint8_t kBound>
 const std::uint8_t* FindFirstBelow(const std::uint8_t* p, const std::uint8_t* end) {
-  static_assert(kBound > 0);
-#if defined(__SSE2__)
-  // A byte is below kBound when it is the smaller of itself and kBound - 1, unsigned.
-  const __m128i largest = _mm_set1_epi8(static_cast<char>(kBound - 1));
-  for (; end - p >= detail::kScanChunk; p += detail::kScanChunk) {
-    const __m128i bytes = detail::ChunkAt(p);
-    const __m128i found = _mm_cmpeq_epi8(_mm_min_epu8(bytes, largest), bytes);
-    if (const std::uint8_t* first = detail::FirstFound(p, found)) return first;
-  }
-#endif
-  while (p < end && *p >= kBound) ++p;
-  return p;
+  return detail::Scan<kBound>(p, end, [](std::uint8_t byte) { return byte < kBound; });
 }
 
 }  // namespace console

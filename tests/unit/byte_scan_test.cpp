@@ -1,5 +1,5 @@
 // The scans of the input block against a plain byte-by-byte search: every byte value at every
-// offset of runs of every length up to a few chunks, with bytes of every kind around it.
+// offset of runs of every length up to a few words, with bytes of every kind around it.
 #include "console/byte_scan.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ const std::uint8_t* Plainly(const std::uint8_t* p, const std::uint8_t* end, bool
   return p;
 }
 
-// Runs of every length up to a few chunks of sixteen, whole chunks and a rest short of one.
+// Runs of every length up to a few words, whole words and a rest short of one.
 TEST(ByteScan, FindsTheFirstSoughtByteAtEveryOffset) {
   for (std::size_t size = 0; size <= 50; ++size) {
     for (std::size_t offset = 0; offset <= size; ++offset) {
