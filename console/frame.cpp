@@ -138,6 +138,14 @@ void RaiseIoError(std::int32_t code, const void* address) {
   throw EInOutError(code, address);
 }
 
+void RaiseOutOfMemory(const void* address) {
+  if (!gFailureSupport) RuntimeErrorExit(kRuntimeErrorOutOfMemory, address);
+  // The failure object was made at start-up; raising it needs no memory. The catcher reports it
+  // when the std::bad_alloc arrives.
+  gOutOfMemory->SetRaiseAddress(address);
+  throw std::bad_alloc();
+}
+
 bool FailureSupportInPlace() { return gFailureSupport; }
 
 EOutOfMemory& OutOfMemoryFailure() { return *gOutOfMemory; }

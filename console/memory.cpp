@@ -3,7 +3,6 @@
 #include <new>
 
 #include "console/call_site.h"
-#include "console/codes.h"
 #include "console/frame.h"
 
 // The memory manager's check: an allocation that cannot be met raises the EOutOfMemory failure
@@ -24,12 +23,7 @@
 #if CONSOLE_OWN_ALLOCATOR
 void* operator new(std::size_t size) {
   if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-  const void* address = CONSOLE_RETURN_ADDRESS();
-  if (!console::FailureSupportInPlace()) {
-    console::RuntimeErrorExit(console::kRuntimeErrorOutOfMemory, address);
-  }
-  console::OutOfMemoryFailure().SetRaiseAddress(address);
-  throw std::bad_alloc();
+  console::RaiseOutOfMemory(CONSOLE_RETURN_ADDRESS());
 }
 
 void operator delete(void* block) noexcept { std::free(block); }

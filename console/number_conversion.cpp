@@ -1,8 +1,10 @@
 #include "console/number_conversion.h"
 
+#include <cstddef>
 #include <limits>
 
 #include "console/powers.h"
+#include "console/short_decimal.h"
 #include "console/sizes.h"
 
 namespace console {
@@ -13,43 +15,60 @@ namespace {
 // result, and below it the decimal exponent e is exact.
 constexpr std::int64_t kExponentValueCap = std::numeric_limits<std::int32_t>::max();
 
-// While the digits so far are below this, ten times them plus a digit is below 2^64 and so
-// exact in the extended format too: the integer gives the same value as the extended steps.
-constexpr std::uint64_t kExactAccumulationBound = std::numeric_limits<std::uint64_t>::max() / 10;
+// Up to this many digits, leading zeros included, a mantissa is below 10^19 < 2^64: ten times
+// the digits so far plus a digit is exact in a 64-bit integer, and so in the extended format
+// too, and the integer gives the same value as the extended steps.
+constexpr std::ptrdiff_t kExactDigits = std::numeric_limits<std::uint64_t>::digits10;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 int DigitValue(char c) { return c - '0'; }
 
-// The digits of a real token's mantissa, gathered as the extended steps M = M × 10 + d would,
-// each rounded: exactly in a 64-bit integer while that is possible, then in extended.
-class MantissaAccumulator {
- public:
-  void Add(int digit) {
-    if (exact_) {
-      if (small_ < kExactAccumulationBound) {
-        small_ = small_ * 10 + static_cast<std::uint64_t>(digit);
-        return;
-      }
-      exact_ = false;
-      large_ = Extended(small_);
-    }
-    large_ = large_ * 10;
-    large_ = large_ + digit;
-  }
-  Extended Value() const { return exact_ ? Extended(small_) : large_; }
-  bool IsZero() const { return exact_ && small_ == 0; }
-
- private:
-  bool exact_ = true;
-  std::uint64_t small_ = 0;
-  Extended large_ = 0;
+// The mantissa of a real token: digits with at most one '.' among them. M is the value of all
+// its digits, those before the '.' and after it alike.
+struct Mantissa {
+  Extended value = 0;
+  bool zero = true;                 // no nonzero digit
+  std::int64_t fractionDigits = 0;  // digits after the '.'
+  const char* end = nullptr;        // the first byte after it
 };
 
-// Takes a run of digits at `p`, handing each to `take`; returns where the run ends.
-template <typename Take>
-const char* TakeDigits(const char* p, const char* end, Take take) {
-  while (p < end && IsDigit(*p)) take(DigitValue(*p++));
-  return p;
+// Takes the mantissa at `p`, its digits gathered as the extended steps M = M × 10 + d would,
+// each rounded. While at most kExactDigits digits are in, M is below 10^19 < 2^64: the steps
+// are exact, and a 64-bit integer gives the same value; digits after that go on in extended.
+// One pass over the bytes, the '.' taken where it stands.
+Mantissa TakeMantissa(const char* p, const char* const end) {
+  const char* point = nullptr;
+  const char* const exactEnd = end - p > kExactDigits ? p + kExactDigits : end;
+  std::uint64_t digits = 0;
+  for (; p < exactEnd; ++p) {
+    const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+    if (digit <= 9) {
+      digits = digits * 10 + digit;
+    } else if (*p == '.' && point == nullptr) {
+      point = p;
+    } else {
+      break;
+    }
+  }
+  Mantissa mantissa;
+  mantissa.value = Extended(digits);
+  mantissa.zero = digits == 0;
+  if (p == exactEnd) {  // the bytes may go on beyond the integer's reach
+    for (; p < end; ++p) {
+      if (IsDigit(*p)) {
+        mantissa.value = mantissa.value * 10;
+        mantissa.value = mantissa.value + DigitValue(*p);
+        mantissa.zero = mantissa.zero && *p == '0';
+      } else if (*p == '.' && point == nullptr) {
+        point = p;
+      } else {
+        break;
+      }
+    }
+  }
+  mantissa.fractionDigits = point != nullptr ? p - point - 1 : 0;
+  mantissa.end = p;
+  return mantissa;
 }
 
 // M × 10^e for 0 < |e| < kDecimalExponentLimit: the factor P(|e| mod 32), then P(32q) with
@@ -57,15 +76,15 @@ const char* TakeDigits(const char* p, const char* end, Take take) {
 Extended MultiplyByPowerOfTen(Extended m, int e) {
   const int magnitude = e < 0 ? -e : e;
   const int k = magnitude % kPowerStep;
+  Extended v = m;
+  if (k != 0) v = e > 0 ? v * PowerOfTen(k) : v / PowerOfTen(k);
+  if (magnitude < kPowerStep) return v;
   const int q = magnitude / kPowerStep % kPowerStepsPerTier;
   const int r = magnitude / kLargePowerStep;
-  Extended v = m;
   if (e > 0) {
-    if (k != 0) v = v * PowerOfTen(k);
     if (q != 0) v = v * PowerOfTen32(q);
     if (r != 0) v = v * PowerOfTen512(r);
   } else {
-    if (k != 0) v = v / PowerOfTen(k);
     if (q != 0) v = v / PowerOfTen32(q);
     if (r != 0) v = v / PowerOfTen512(r);
   }
@@ -115,51 +134,59 @@ IntegerValue DecimalValue(const char* p, const char* end, bool negative) {
 
 }  // namespace
 
-RealValue ConvertRealToken(const char* token, std::size_t length) {
-  const char* p = token;
-  const char* const end = token + length;
+namespace {
+
+// Any number: the steps as they stand.
+__attribute__((noinline)) RealPrefix GeneralNumber(const char* const start, const char* const end) {
+  const char* p = start;
   bool negative = false;
   if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-  if (p == end) return InvalidReal();
+  const char* const afterSign = p;
 
-  MantissaAccumulator mantissa;
-  const auto addDigit = [&mantissa](int digit) { mantissa.Add(digit); };
-  p = TakeDigits(p, end, addDigit);
-  std::int64_t fractionDigits = 0;
-  if (p < end && *p == '.') {
-    const char* const fractionStart = ++p;
-    p = TakeDigits(p, end, addDigit);
-    fractionDigits = p - fractionStart;
-  }
+  const Mantissa mantissa = TakeMantissa(p, end);
+  p = mantissa.end;
 
   std::int64_t exponent = 0;
   if (p < end && (*p == 'E' || *p == 'e')) {
     ++p;
     bool exponentNegative = false;
     if (p < end && (*p == '+' || *p == '-')) exponentNegative = *p++ == '-';
-    if (p == end) return InvalidReal();
-    p = TakeDigits(p, end, [&exponent](int digit) {
-      exponent = exponent * 10 + digit;
+    const char* const exponentDigits = p;
+    for (; p < end && IsDigit(*p); ++p) {
+      exponent = exponent * 10 + DigitValue(*p);
       if (exponent > kExponentValueCap) exponent = kExponentValueCap;
-    });
+    }
+    if (p == exponentDigits) return {InvalidReal(), p};  // the letter needs a digit after it
     if (exponentNegative) exponent = -exponent;
   }
-  if (p != end) return InvalidReal();
+  if (p == afterSign) return {InvalidReal(), p};  // no byte after the sign
 
   // Without a nonzero digit the value is zero whatever the exponent: no table factor changes
   // it, and a saturated exponent gives zero too rather than infinity.
   Extended v = 0;
-  if (!mantissa.IsZero()) {
-    const std::int64_t e = exponent - fractionDigits;
+  if (!mantissa.zero) {
+    const std::int64_t e = exponent - mantissa.fractionDigits;
     if (e >= kDecimalExponentLimit) {
       v = kExtendedInfinity;
     } else if (e > -kDecimalExponentLimit) {
-      v = e == 0 ? mantissa.Value() : MultiplyByPowerOfTen(mantissa.Value(), static_cast<int>(e));
+      v = e == 0 ? mantissa.value : MultiplyByPowerOfTen(mantissa.value, static_cast<int>(e));
       // The factors are at least 1, so an infinite product means one of them overflowed.
-      if (IsInf(v)) return {negative ? -v : v, Conversion::Overflow};
+      if (IsInf(v)) return {{negative ? -v : v, Conversion::Overflow}, p};
     }
   }
-  return {negative ? -v : v, Conversion::Converted};
+  return {{negative ? -v : v, Conversion::Converted}, p};
+}
+
+}  // namespace
+
+RealPrefix ConvertRealPrefix(const char* const start, const char* const end) {
+  if (RealPrefix number; ConvertShortDecimal(start, end, number)) return number;
+  return GeneralNumber(start, end);
+}
+
+RealValue ConvertRealToken(const char* token, std::size_t length) {
+  const RealPrefix number = ConvertRealPrefix(token, token + length);
+  return number.end == token + length ? number.value : InvalidReal();
 }
 
 IntegerValue ConvertIntegerToken(const char* token, std::size_t length) {

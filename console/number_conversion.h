@@ -30,6 +30,20 @@ struct IntegerValue {
 // an optional exponent. The digits are gathered as M = M × 10 + d and scaled by table powers of
 // ten, each step rounded to extended.
 RealValue ConvertRealToken(const char* token, std::size_t length);
+
+// A real number at the start of some bytes, and where it ends.
+struct RealPrefix {
+  RealValue value;
+  const char* end = nullptr;  // the first byte after the number
+};
+
+// The number that starts at `start`: an optional sign, digits with at most one '.', and
+// maybe an exponent letter with an optional sign and digits, read up to the first byte before
+// `end` that cannot go on with it. Its value and outcome are ConvertRealToken's for the bytes
+// read; Invalid when nothing but a sign was there, or an exponent letter had no digit. A token
+// converts when it is read whole this way, so that a reader can convert a token and find its
+// end in one pass.
+RealPrefix ConvertRealPrefix(const char* start, const char* end);
 // The value of an integer token of `length` bytes: decimal within the 32-bit range, or
 // hexadecimal ('$', 'x', '0x') up to FFFFFFFF taken as two's complement.
 IntegerValue ConvertIntegerToken(const char* token, std::size_t length);

@@ -19,8 +19,12 @@ std::int32_t ReadInteger();
 // pending for CheckIo. (A failed read is not such an end: its own code stays pending.)
 void RequireToken();
 
+namespace detail {
+extern bool gInputEndedBeforeToken;
+}  // namespace detail
+
 // True when the last ReadReal or ReadInteger met the end of input for good before any token.
 // Kept by the readers; read by RequireToken.
-bool InputEndedBeforeToken();
+inline bool InputEndedBeforeToken() { return detail::gInputEndedBeforeToken; }
 
 }  // namespace console

@@ -8,7 +8,8 @@ namespace console {
 // Streams.
 inline constexpr std::size_t kStreamBufferSize = 128;  // output buffer, and one input block
 inline constexpr std::size_t kPaddingBlock = 64;       // padding blanks are put this many at a time
-inline constexpr std::size_t kTextChunk = 255;  // ReadText appends its line in chunks this long
+inline constexpr std::size_t kTextChunk =
+    255;  // ReadText appends its line in chunks up to this long
 
 // Number tokens.
 inline constexpr std::size_t kRealTokenLimit = 64;

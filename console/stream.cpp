@@ -9,26 +9,27 @@
 
 namespace console {
 
-thread_local std::int32_t PendingIoError = 0;
+thread_local constinit std::int32_t PendingIoError = 0;
+
+namespace detail {
+StandardStream gStandardInput;
+StandardStream gStandardOutput;
+}  // namespace detail
 
 namespace {
-
-StandardStream gInput;
-StandardStream gOutput;
 
 void Close(StandardStream& stream) {
   stream.state = StandardStream::State::Closed;
   stream.handle = kStdInputHandle;
   stream.console = false;
   stream.streamEnded = false;
-  stream.carriageReturnHeld = false;
   stream.fill = 0;
   stream.position = 0;
   stream.end = 0;
 }
 
 bool OpenOutput() {
-  StandardStream& stream = gOutput;
+  StandardStream& stream = StandardOutput();
   const OsLayer& os = Os();
   if (os.handleValid(kStdOutputHandle)) {
     const DeviceType type = os.fileType(kStdOutputHandle);
@@ -48,36 +49,34 @@ bool OpenOutput() {
 }  // namespace
 
 std::int32_t WriteOutBuffer() {
-  StandardStream& stream = gOutput;
+  StandardStream& stream = StandardOutput();
   if (stream.fill == 0) return 0;
   const std::size_t size = stream.fill;
   stream.fill = 0;
   return WriteAll(stream.handle, stream.buffer, size);
 }
 
-StandardStream& StandardInput() { return gInput; }
-StandardStream& StandardOutput() { return gOutput; }
-
 void ResetStreams() {
-  Close(gInput);
-  Close(gOutput);
+  Close(StandardInput());
+  Close(StandardOutput());
   PendingIoError = 0;
 }
 
 bool OpenInput() {
-  if (gInput.state == StandardStream::State::OpenForInput) return true;
+  StandardStream& stream = StandardInput();
+  if (stream.state == StandardStream::State::OpenForInput) return true;
   if (!Os().handleValid(kStdInputHandle)) {
     PendingIoError = kInputNotOpen;
     return false;
   }
-  Close(gInput);
-  gInput.state = StandardStream::State::OpenForInput;
-  gInput.handle = kStdInputHandle;
+  Close(stream);
+  stream.state = StandardStream::State::OpenForInput;
+  stream.handle = kStdInputHandle;
   return true;
 }
 
 void PutBytes(const void* data, std::size_t size) {
-  StandardStream& stream = gOutput;
+  StandardStream& stream = StandardOutput();
   if (stream.state != StandardStream::State::OpenForOutput && !OpenOutput()) return;
   const auto* bytes = static_cast<const std::uint8_t*>(data);
   while (size >= kStreamBufferSize - stream.fill) {

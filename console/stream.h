@@ -9,6 +9,11 @@
 
 namespace console {
 
+// Input reads its blocks to buffer + kInputBlockStart. The byte before takes a CR that ended the
+// previous block when this one turns out to start with the LF after it: the CR is given back and
+// stands right before the LF again, as the line end.
+inline constexpr std::size_t kInputBlockStart = 1;
+
 struct StandardStream {
   enum class State : std::uint8_t { Closed, OpenForInput, OpenForOutput };
 
@@ -16,22 +21,25 @@ struct StandardStream {
   StandardHandle handle = kStdInputHandle;
   bool console = false;      // output: the stream is a character device
   bool streamEnded = false;  // input: a read has delivered no bytes; never read again
-  std::size_t fill = 0;      // output: bytes in the buffer not yet written out
-  std::size_t position = 0;  // input: the next unread byte
-  std::size_t end = 0;       // input: one past the last byte of the block
-  // input: a CR that was taken at the end of a block and given back once the next block showed
-  // the LF after it; it is the next unread byte, before the buffer's.
-  bool carriageReturnHeld = false;
-  std::uint8_t buffer[kStreamBufferSize];
+  std::size_t fill = 0;      // output: bytes in the buffer not yet written out, from buffer[0]
+  std::size_t position = 0;  // input: the index in buffer of the next unread byte
+  std::size_t end = 0;       // input: one past the index of the block's last byte
+  std::uint8_t buffer[kInputBlockStart + kStreamBufferSize];
 };
 
 // The code a failed console operation leaves for the CheckIo of its statement; 0 is none. Set
 // by the output operations, the readers and the openings; read and reset only by CheckIo (and
 // by ResetStreams). One per thread, as the streams are used by the one thread of the dialogue.
-extern thread_local std::int32_t PendingIoError;
+extern thread_local constinit std::int32_t PendingIoError;
 
-StandardStream& StandardInput();
-StandardStream& StandardOutput();
+namespace detail {
+extern StandardStream gStandardInput;
+extern StandardStream gStandardOutput;
+}  // namespace detail
+
+// Inline, for the readers' scans over the input buffer.
+inline StandardStream& StandardInput() { return detail::gStandardInput; }
+inline StandardStream& StandardOutput() { return detail::gStandardOutput; }
 
 // Puts both streams into the closed state with empty buffers, with no code pending.
 void ResetStreams();

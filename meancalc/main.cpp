@@ -24,6 +24,11 @@ double AverageOf(std::int32_t n) {
   for (std::int32_t i = 0; i < n; ++i) {
     const double number = StoreDouble(ReadReal()); SkipLine(); CheckIo();
     sum = StoreDouble(ExtendedSum(sum, number));
+    // Once the input has ended for good, every number still to come reads as +0 with no code,
+    // and this one was such a +0. Adding +0 gives back the sum itself for every sum but -0,
+    // which it turns into +0, and that has happened now: the rest of the additions would change
+    // nothing, so they are skipped. (For a count near 2^31 they would take a minute.)
+    if (InputEndedBeforeToken()) break;
   }
   return StoreDouble(static_cast<Extended>(sum) / n);
 }

@@ -1,14 +1,12 @@
 // greetecho: asks for a greeting and echoes it behind a fixed text. The line end of the
 // greeting stays unread, so the closing wait returns at once and the program ends after the echo.
-#include <string>
-
 #include "console/dialogue.h"
 
 using namespace console;
 
 namespace {
 
-std::string greeting;
+ByteString greeting;
 
 // The end-to-end tests find each statement of the main block by its text, to check that a
 // failure report's address names it: keep each statement on one line.

@@ -75,6 +75,11 @@ std::vector<MeanCase> MeanCases() {
        0},
       // The input ends with numbers still awaited: they count as 0, and (8 + 4 + 0 + 0) / 4.
       {"InputEndsAmongNumbers", "4\n8\n4\n", Averaged("_______3"), {}, 0},
+      // The same after negative numbers, and at an end mark: (-1 - 2) / 5, and 8 / 4.
+      {"InputEndsAfterNegativeNumbers", "5\n-1\n-2\n", Averaged("______-1"), {}, 0},
+      {"EndMarkAmongNumbers", std::string("4\n8\n\x1A") + "4\n", Averaged("_______2"), {}, 0},
+      // A count far beyond the numbers given: the 2^31 - 3 missing ones count as zero too.
+      {"CountFarBeyondTheInput", "2147483647\n1\n2\n", Averaged("_______0"), {}, 0},
       // The input ends before a count of at least 1: the count's read reports it.
       {"EmptyInput", "", std::string(kCountPrompt), kBeyondEnd, 1},
       {"InputEndsAfterZero", "0\n", Concat({kCountPrompt, kCorrection, kCountPrompt}), kBeyondEnd,

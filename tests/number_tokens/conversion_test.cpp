@@ -2,6 +2,7 @@
 // token (bit for bit), the 32-bit value of an integer token, and the tokens that do not convert.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -101,6 +102,64 @@ TEST(RealToken, MalformedTokensDoNotConvert) {
   }
   const char withNul[] = {'1', '\0'};  // a NUL inside the token is not a digit
   EXPECT_EQ(ConvertRealToken(withNul, sizeof withNul).outcome, Conversion::Invalid);
+}
+
+// A number followed by other bytes, as a reader meets it in its block: where the number ends,
+// and its value, for runs of digits of every length before and after the '.' and every byte that
+// can end a run. The value is M ÷ 10^f computed here in one step: M and 10^f are exact.
+TEST(RealPrefix, EveryByteAfterARunEndsTheNumber) {
+  const std::string digits = "9876543210987654321";
+  for (const std::size_t whole : {0u, 1u, 5u, 7u, 8u, 9u, 12u}) {
+    for (const int fraction : {-1, 0, 1, 3, 7, 8, 9}) {  // -1: no '.'
+      // At most 19 digits: M stays below 2^64, exact.
+      if ((whole == 0 && fraction < 0) || whole + std::max(fraction, 0) > 19) continue;
+      std::string number = digits.substr(0, whole);
+      if (fraction >= 0) number += "." + digits.substr(whole, static_cast<std::size_t>(fraction));
+      std::uint64_t mantissa = 0;
+      for (const char c : number) {
+        if (c != '.') mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+      }
+      long double expected = static_cast<long double>(mantissa);
+      if (fraction > 0) expected /= std::pow(10.0L, fraction);
+      for (int stop = 0; stop < 256; ++stop) {
+        const char after = static_cast<char>(stop);
+        if ((after >= '0' && after <= '9') || after == '.' || after == 'e' || after == 'E')
+          continue;
+        for (const std::string sign : {"", "-"}) {
+          const std::string bytes = sign + number + after + "7654321.1e5 9";
+          const console::RealPrefix got =
+              console::ConvertRealPrefix(bytes.data(), bytes.data() + bytes.size());
+          const std::string context = "\"" + sign + number + "\" then byte " + std::to_string(stop);
+          ASSERT_EQ(got.end - bytes.data(),
+                    static_cast<std::ptrdiff_t>(sign.size() + number.size()))
+              << context;
+          ASSERT_EQ(got.value.outcome, Conversion::Converted) << context;
+          ASSERT_EQ(got.value.value, sign.empty() ? expected : -expected) << context;
+        }
+      }
+    }
+  }
+}
+
+// What ends a number but cannot end a token: the prefix stops there, or is Invalid.
+TEST(RealPrefix, StopsWhereTheFormEnds) {
+  struct Row {
+    std::string bytes;
+    std::ptrdiff_t end;  // -1: Invalid
+  };
+  for (const Row& row :
+       {Row{"1.5.3 ", 3}, Row{"12abc ", 2}, Row{"1e5x", 3}, Row{"-. ", 2}, Row{"e5 ", 2},
+        Row{"1e ", -1}, Row{"1e+ ", -1}, Row{"- ", -1}, Row{"+x", -1}, Row{"", -1},
+        Row{"12345678e2 ", 10}, Row{"1234567.12345678e-3 ", 19}}) {
+    const console::RealPrefix got =
+        console::ConvertRealPrefix(row.bytes.data(), row.bytes.data() + row.bytes.size());
+    if (row.end < 0) {
+      EXPECT_EQ(got.value.outcome, Conversion::Invalid) << row.bytes;
+    } else {
+      EXPECT_EQ(got.value.outcome, Conversion::Converted) << row.bytes;
+      EXPECT_EQ(got.end - row.bytes.data(), row.end) << row.bytes;
+    }
+  }
 }
 
 struct IntegerRow {

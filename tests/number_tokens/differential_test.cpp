@@ -60,6 +60,33 @@ TEST(TokensAgainstModel, RealTokens) {
   EXPECT_GT(beyond64Bits, kTokens / 100);
 }
 
+// A real token with other bytes after it, as a reader converts it in its block: a blank, the
+// end mark or a NUL, then bytes of any kind. A token that converts is read whole, with the
+// model's result; one that does not is Invalid or stops short of its end.
+TEST(TokensAgainstModel, RealTokensFollowedByOtherBytes) {
+  TokenGenerator generator(kSeed + 3);
+  int mismatches = 0;
+  for (int i = 0; i < kTokens; ++i) {
+    const std::string token = generator.RealToken();
+    std::string bytes = token + " \n\x1A\0\t"[generator.Below(5)];
+    for (std::size_t n = generator.Below(12); n > 0; --n) {
+      bytes += static_cast<char>(generator.Below(256));
+    }
+    const console::RealPrefix got =
+        console::ConvertRealPrefix(bytes.data(), bytes.data() + bytes.size());
+    const model::RealTokenModel expected = model::ModelRealToken(token);
+    const bool whole = got.end == bytes.data() + token.size();
+    const bool agrees = expected.outcome == TokenOutcome::Invalid
+                            ? got.value.outcome == console::Conversion::Invalid || !whole
+                            : whole && Agrees(got.value, expected);
+    if (!agrees && ++mismatches <= kReportedMismatches) {
+      ADD_FAILURE() << Mismatch(token, got.value, expected) << ", read " << got.end - bytes.data()
+                    << " of its " << token.size() << " bytes";
+    }
+  }
+  EXPECT_EQ(mismatches, 0) << "of " << kTokens;
+}
+
 TEST(TokensAgainstModel, IntegerTokens) {
   TokenGenerator generator(kSeed + 1);
   int mismatches = 0, invalid = 0, negativeFromHex = 0;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "console/byte_string.h"
 #include "console/checked_arithmetic.h"
 #include "console/codes.h"
 #include "console/input.h"
@@ -316,6 +317,27 @@ TEST(RunProgram, AllocationThatCannotBeMetIsReportedWhereItWasAsked) {
   EXPECT_EQ(report->messageLine, "Out of memory.");
   EXPECT_TRUE(PrintedInside(report->printedAddress, CodeAddress(&ExhaustingBlock)));
 #endif
+}
+
+// A string that cannot grow raises the same failure, at the address its Append returns to in
+// the statement that made it grow. The request is beyond any block, so no allocator is asked.
+console::ByteString gText;
+volatile std::size_t gBeyondAnyBlock = std::numeric_limits<std::size_t>::max() / 2;
+
+[[gnu::noinline]] void GrowingStringBlock() {
+  gText = console::ByteString("Ahoj");
+  gText.Append(gText.data(), gBeyondAnyBlock);
+}
+
+TEST(RunProgram, StringThatCannotGrowIsReportedWhereItGrew) {
+  FakeOs os;
+  EXPECT_EQ(RunInFrame(GrowingStringBlock), console::kExitFailureReport);
+  const std::optional<Report> report = ReportOf(os);
+  ASSERT_TRUE(report.has_value());
+  EXPECT_EQ(report->className, "EOutOfMemory");
+  EXPECT_EQ(report->messageLine, "Out of memory.");
+  EXPECT_TRUE(PrintedInside(report->printedAddress, CodeAddress(&GrowingStringBlock)));
+  EXPECT_EQ(gText, "Ahoj") << "the string keeps what it held";
 }
 
 // A statement that writes, reads and then faults before its check: the report's own write-out

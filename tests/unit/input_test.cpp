@@ -44,8 +44,10 @@ void Load(FakeOs& os, const Script& script) {
 // Takes the bytes that the next reader would see, up to the end of input.
 std::string Unread() {
   std::string rest;
-  for (int byte; (byte = console::PeekByte()) != console::kNoByte; console::TakeByte()) {
-    rest += static_cast<char>(byte);
+  for (console::InputBytes in = console::UnreadInput(); !in.empty(); in = console::UnreadInput()) {
+    const std::uint8_t* p = in.next;
+    while (p < in.end && *p != console::kEndOfInputMark) rest += static_cast<char>(*p++);
+    console::TakeInputTo(p);
   }
   return rest;
 }
@@ -123,6 +125,35 @@ TEST(ReadText, LongLinesArriveOverSeveralBlocks) {
   }
 }
 
+// The scans look at several bytes at a time: the line end, a CR and the end mark are found at
+// every offset within a block and the next one, whatever bytes stand around them.
+TEST(ReadText, FindsEachStopByteAtEveryOffset) {
+  for (std::size_t offset = 0; offset < 2 * console::kStreamBufferSize + 9; ++offset) {
+    SCOPED_TRACE(offset);
+    const std::string before = LineBytes(offset);
+    const std::string after = "tail\x1F\x80";
+    const auto run = [](const std::string& input, const char* operation) {
+      FakeOs os;
+      os.AddInput(input);
+      os.AddEndOfStream();
+      std::string text;
+      if (operation[0] == 'T') {
+        text = std::string(ReadText());
+      } else {
+        SkipLine();
+      }
+      return text + "|" + Unread();
+    };
+    EXPECT_EQ(run(before + "\n" + after, "T"), before + "|\n" + after);
+    EXPECT_EQ(run(before + "\r\n" + after, "T"), before + "|\r\n" + after);
+    EXPECT_EQ(run(before + "\rB\n", "T"), before + "B|\n");
+    EXPECT_EQ(run(before + "\x1A" + after, "T"), before + "|");
+    EXPECT_EQ(run(before + "\n" + after, "S"), "|" + after);
+    EXPECT_EQ(run(before + "\r" + after + "\n", "S"), "|");
+    EXPECT_EQ(run(before + "\x1A" + after, "S"), "|");
+  }
+}
+
 TEST(SkipLine, DiscardsTheRestOfTheLineWithItsLineEnd) {
   struct Case {
     const char* name;
@@ -184,7 +215,7 @@ TEST(EndOfInput, EndMarkIsNeverConsumedAndWhatFollowsNeverRead) {
   EXPECT_TRUE(console::InputEndedForGood());
   SkipLine();
   EXPECT_EQ(ReadText(), "");
-  EXPECT_EQ(console::PeekByte(), console::kNoByte);
+  EXPECT_TRUE(console::UnreadInput().empty());
   EXPECT_EQ(os.ReadCalls(), 1u);
   EXPECT_EQ(os.ScriptLeft(), 1u);
   EXPECT_EQ(console::StandardInput().buffer[console::StandardInput().position], 0x1A);
@@ -201,7 +232,7 @@ TEST(EndOfInput, ReadOfNoBytesIsTheEndForGood) {
   EXPECT_EQ(os.ReadCalls(), 2u);
   EXPECT_EQ(ReadText(), "");
   SkipLine();
-  EXPECT_EQ(console::PeekByte(), console::kNoByte);
+  EXPECT_TRUE(console::UnreadInput().empty());
   EXPECT_EQ(os.ReadCalls(), 2u);
   EXPECT_EQ(os.ScriptLeft(), 1u);
   EXPECT_EQ(PendingIoError, 0) << "the end of input is no failure";
@@ -254,7 +285,7 @@ TEST(ReadFailure, UnopenableInputIsRetriedByTheNextOperation) {
   SkipLine();
   EXPECT_EQ(PendingIoError, console::kInputNotOpen);
   PendingIoError = 0;
-  EXPECT_EQ(console::PeekByte(), console::kNoByte);
+  EXPECT_TRUE(console::UnreadInput().empty());
   EXPECT_EQ(PendingIoError, console::kInputNotOpen);
   EXPECT_EQ(os.ReadCalls(), 0u);
   EXPECT_EQ(console::StandardInput().state, console::StandardStream::State::Closed);
