@@ -119,8 +119,10 @@ TEST(RealPrefix, EveryByteAfterARunEndsTheNumber) {
       for (const char c : number) {
         if (c != '.') mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
       }
-      long double expected = static_cast<long double>(mantissa);
-      if (fraction > 0) expected /= std::pow(10.0L, fraction);
+      std::uint64_t scale = 1;
+      for (int place = 0; place < fraction; ++place) scale *= 10;
+      console::Extended expected = console::Extended(mantissa);
+      if (fraction > 0) expected = expected / console::Extended(scale);
       for (int stop = 0; stop < 256; ++stop) {
         const char after = static_cast<char>(stop);
         if ((after >= '0' && after <= '9') || after == '.' || after == 'e' || after == 'E')
