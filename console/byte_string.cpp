@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "console/call_site.h"
-#include "console/frame.h"
+#include "console/fault.h"
 
 namespace console {
 

@@ -1,6 +1,7 @@
-// How a fault of the extended arithmetic leaves the code that found it: through one raiser,
-// which the program frame installs at start-up and which turns the fault into the failure of
-// its kind. The arithmetic and the readers sit below the frame and know only this hook.
+// How the failures found below the program frame leave the code that found them: a fault of the
+// extended arithmetic, and memory that cannot be had. Each goes through one raiser, which the
+// frame installs and which turns it into the failure of its kind; the arithmetic, the readers
+// and the byte strings sit below the frame and know only these hooks.
 #pragma once
 
 #include <cstdint>
@@ -15,5 +16,14 @@ void SetFaultRaiser(FaultRaiser raiser);
 // Hands the fault to the installed raiser. Without one, or if it came back, the process aborts:
 // a fault must never be passed over.
 [[noreturn]] void RaiseFault(std::uint32_t faultCode, const void* address);
+
+// Raises the memory-exhausted failure for an allocation asked for at a code address; does not
+// return.
+using OutOfMemoryRaiser = void (*)(const void* address);
+
+void SetOutOfMemoryRaiser(OutOfMemoryRaiser raiser);
+
+// Hands the exhaustion to the installed raiser; without one, aborts.
+[[noreturn]] void RaiseOutOfMemory(const void* address);
 
 }  // namespace console

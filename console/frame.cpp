@@ -59,10 +59,21 @@ void RaiseFaultFailure(std::uint32_t faultCode, const void* address) {
   FailureForFault(FaultRecord{faultCode, address});
 }
 
+[[noreturn]] void RaiseOutOfMemoryFailure(const void* address) {
+  if (!gFailureSupport) RuntimeErrorExit(kRuntimeErrorOutOfMemory, address);
+  // The failure object was made at start-up; raising it needs no memory. The catcher reports it
+  // when the std::bad_alloc arrives.
+  gOutOfMemory->SetRaiseAddress(address);
+  throw std::bad_alloc();
+}
+
 // Every fault of the arithmetic comes to FailureForFault from the start of the process on: with
 // the failure support in place it raises the failure of its kind, without it the run-time
 // error line ends the program.
 [[maybe_unused]] const bool kFaultsRouted = (SetFaultRaiser(RaiseFaultFailure), true);
+// The same for memory that cannot be had: EOutOfMemory, or the run-time error line.
+[[maybe_unused]] const bool kOutOfMemoryRouted =
+    (SetOutOfMemoryRaiser(RaiseOutOfMemoryFailure), true);
 
 }  // namespace
 
@@ -136,14 +147,6 @@ void FailureForFault(const FaultRecord& record) {
 void RaiseIoError(std::int32_t code, const void* address) {
   if (!gFailureSupport) RuntimeErrorExit(code, address);
   throw EInOutError(code, address);
-}
-
-void RaiseOutOfMemory(const void* address) {
-  if (!gFailureSupport) RuntimeErrorExit(kRuntimeErrorOutOfMemory, address);
-  // The failure object was made at start-up; raising it needs no memory. The catcher reports it
-  // when the std::bad_alloc arrives.
-  gOutOfMemory->SetRaiseAddress(address);
-  throw std::bad_alloc();
 }
 
 bool FailureSupportInPlace() { return gFailureSupport; }

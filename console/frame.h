@@ -26,10 +26,9 @@ void StartProgram();
 [[noreturn]] void FailureForFault(const FaultRecord& record);
 // Raises the I/O failure for a code that CheckIo found pending.
 [[noreturn]] void RaiseIoError(std::int32_t code, const void* address);
-// The memory manager's check: raises EOutOfMemory, for an allocation that cannot be met, at the
-// address the allocation returns to. Before the failure support is in place the run-time error
-// line ends the program instead.
-[[noreturn]] void RaiseOutOfMemory(const void* address);
+// (Memory that cannot be had reaches the frame through RaiseOutOfMemory of console/fault.h:
+// EOutOfMemory at the address the allocation returns to, or before the failure support is in
+// place the run-time error line.)
 
 // Clears the floating-point unit and loads the precision (64-bit significand) and rounding
 // (to nearest, ties to even) of the start-up control word. The exception masks stay set: a

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "console/call_site.h"
-#include "console/frame.h"
+#include "console/fault.h"
 
 // The memory manager's check: an allocation that cannot be met raises the EOutOfMemory failure
 // made at start-up, with the address the allocation returns to. Sanitizer builds keep their

@@ -6,36 +6,14 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "console/extended.h"
+#include "console/conversion_result.h"
 
 namespace console {
-
-enum class Conversion : std::uint8_t {
-  Converted,
-  Invalid,   // the token does not have the form of a number
-  Overflow,  // a real whose scaling overflows the extended range
-};
-
-struct RealValue {
-  Extended value = 0;
-  Conversion outcome = Conversion::Converted;
-};
-
-struct IntegerValue {
-  std::int32_t value = 0;
-  Conversion outcome = Conversion::Converted;
-};
 
 // The value of a real token of `length` bytes: an optional sign, digits with an optional '.',
 // an optional exponent. The digits are gathered as M = M × 10 + d and scaled by table powers of
 // ten, each step rounded to extended.
 RealValue ConvertRealToken(const char* token, std::size_t length);
-
-// A real number at the start of some bytes, and where it ends.
-struct RealPrefix {
-  RealValue value;
-  const char* end = nullptr;  // the first byte after the number
-};
 
 // The number that starts at `start`: an optional sign, digits with at most one '.', and
 // maybe an exponent letter with an optional sign and digits, read up to the first byte before

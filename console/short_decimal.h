@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "console/conversion_result.h"
 #include "console/extended.h"
-#include "console/number_conversion.h"
 #include "console/powers.h"
 
 namespace console {
