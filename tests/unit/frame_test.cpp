@@ -305,17 +305,23 @@ void* volatile gBlock = nullptr;
 
 #endif
 
-TEST(RunProgram, AllocationThatCannotBeMetIsReportedWhereItWasAsked) {
-#ifdef CONSOLE_TEST_SANITIZER
-  GTEST_SKIP() << "the sanitizer's allocator stops the process itself";
-#else
+// Runs `block`, which exhausts memory, in the frame: the EOutOfMemory report, at an address
+// inside the block.
+void ExpectOutOfMemoryReportedIn(void (*block)()) {
   FakeOs os;
-  EXPECT_EQ(RunInFrame(ExhaustingBlock), console::kExitFailureReport);
+  EXPECT_EQ(RunInFrame(block), console::kExitFailureReport);
   const std::optional<Report> report = ReportOf(os);
   ASSERT_TRUE(report.has_value());
   EXPECT_EQ(report->className, "EOutOfMemory");
   EXPECT_EQ(report->messageLine, "Out of memory.");
-  EXPECT_TRUE(PrintedInside(report->printedAddress, CodeAddress(&ExhaustingBlock)));
+  EXPECT_TRUE(PrintedInside(report->printedAddress, CodeAddress(block)));
+}
+
+TEST(RunProgram, AllocationThatCannotBeMetIsReportedWhereItWasAsked) {
+#ifdef CONSOLE_TEST_SANITIZER
+  GTEST_SKIP() << "the sanitizer's allocator stops the process itself";
+#else
+  ExpectOutOfMemoryReportedIn(ExhaustingBlock);
 #endif
 }
 
@@ -330,13 +336,7 @@ volatile std::size_t gBeyondAnyBlock = std::numeric_limits<std::size_t>::max() /
 }
 
 TEST(RunProgram, StringThatCannotGrowIsReportedWhereItGrew) {
-  FakeOs os;
-  EXPECT_EQ(RunInFrame(GrowingStringBlock), console::kExitFailureReport);
-  const std::optional<Report> report = ReportOf(os);
-  ASSERT_TRUE(report.has_value());
-  EXPECT_EQ(report->className, "EOutOfMemory");
-  EXPECT_EQ(report->messageLine, "Out of memory.");
-  EXPECT_TRUE(PrintedInside(report->printedAddress, CodeAddress(&GrowingStringBlock)));
+  ExpectOutOfMemoryReportedIn(GrowingStringBlock);
   EXPECT_EQ(gText, "Ahoj") << "the string keeps what it held";
 }
 
