@@ -16,6 +16,12 @@
 # None of them moves a statement to another line or changes what a program writes: the
 # end-to-end tests compare every byte and read the source line that a report's address names.
 
+# The flags are those of Debian's ELF programs; the Windows programs are linked as mingw-w64
+# links them (its linker has no -z options, and its stack protector needs a library of its own).
+if(WIN32)
+  return()
+endif()
+
 # CMAKE_POSITION_INDEPENDENT_CODE (set ON in the top-level CMakeLists.txt) then links the
 # executables with -pie too, not only compiles them with -fPIE.
 include(CheckPIESupported)
