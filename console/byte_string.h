@@ -36,8 +36,9 @@ class ByteString {
   operator std::string_view() const noexcept { return {data(), size_}; }
 
   // Appends `count` bytes. When the string cannot grow, EOutOfMemory is raised at the address
-  // this call returns to.
-  void Append(const void* bytes, std::size_t count) {
+  // this call returns to: always inline, so that the growth's return address is the caller's,
+  // in an unoptimised build too.
+  [[gnu::always_inline]] void Append(const void* bytes, std::size_t count) {
     if (count == 0) return;
     if (count > Room()) Grow(count);
     std::memcpy(block_->Bytes() + size_, bytes, count);
