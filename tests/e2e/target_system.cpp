@@ -56,6 +56,9 @@ std::string MessageLineOf(StreamFault fault) {
 }
 
 std::optional<std::string> WhyNotShownHere(const ProcessSetup& setup) {
+  if (setup.fileSizeLimit && ProgramsRunWrapped()) {
+    return "under a wrapper (valgrind, an emulator), whose own files a file-size limit breaks";
+  }
   if (!kWindowsPrograms) return std::nullopt;
   using InKind = InputSetup::Kind;
   using OutKind = OutputSetup::Kind;

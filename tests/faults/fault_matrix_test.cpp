@@ -313,13 +313,6 @@ std::optional<Expected> FirstReadFails(const Dialogue& dialogue, Report report) 
 
 std::optional<Expected> OutputFails(Report report) { return Expected{"", report, 1}; }
 
-// A file-size limit binds a wrapper that runs the programs (valgrind, an emulator) too, whose own
-// files it breaks: such cells apply only to programs run directly.
-std::optional<Expected> UnlessWrapped(Expected expected) {
-  if (e2e::ProgramsRunWrapped()) return std::nullopt;
-  return expected;
-}
-
 std::vector<Fault> Faults() {
   std::vector<Fault> faults = {
       {"no fault: input, output and error on pipes", Normal,
@@ -430,18 +423,14 @@ std::vector<Fault> Faults() {
        }},
       // A write past the file-size limit fails with EFBIG (no SIGXFSZ death): the file keeps
       // what fit, and the report follows, or as much of it as its own file still takes.
-      {"output a file within its size limit",
-       [](const Dialogue& dialogue, std::size_t) {
-         return UnlessWrapped(Expected{dialogue.Output(), {}, 0});
-       },
+      {"output a file within its size limit", Normal,
        [](const std::string& path, const Dialogue& dialogue, std::size_t) {
          return RunWith(path, LimitedSetup(InputSetup::Bytes(dialogue.Input()), OutKind::File,
                                            OutKind::Pipe, 4096));
        }},
       {"output a file over its size limit",
        [](const Dialogue& dialogue, std::size_t) -> std::optional<Expected> {
-         return UnlessWrapped(
-             Expected{dialogue.Output().substr(0, kSmallFileLimit), kFileTooLarge, 1});
+         return Expected{dialogue.Output().substr(0, kSmallFileLimit), kFileTooLarge, 1};
        },
        [](const std::string& path, const Dialogue& dialogue, std::size_t) {
          return RunWith(path, LimitedSetup(InputSetup::Bytes(dialogue.Input()), OutKind::File,
@@ -449,7 +438,7 @@ std::vector<Fault> Faults() {
        }},
       {"error a file over its size limit, input closed",
        [](const Dialogue& dialogue, std::size_t) -> std::optional<Expected> {
-         return UnlessWrapped(Expected{dialogue.FirstStatement(), {}, 1, "Exception "});
+         return Expected{dialogue.FirstStatement(), {}, 1, "Exception "};
        },
        [](const std::string& path, const Dialogue&, std::size_t) {
          return RunWith(path, LimitedSetup(InputSetup::Of(InKind::Closed), OutKind::Pipe,
@@ -457,8 +446,7 @@ std::vector<Fault> Faults() {
        }},
       {"output and error files over their size limit",
        [](const Dialogue& dialogue, std::size_t) -> std::optional<Expected> {
-         return UnlessWrapped(
-             Expected{dialogue.Output().substr(0, kSmallFileLimit), {}, 1, "Exception "});
+         return Expected{dialogue.Output().substr(0, kSmallFileLimit), {}, 1, "Exception "};
        },
        [](const std::string& path, const Dialogue& dialogue, std::size_t) {
          return RunWith(path, LimitedSetup(InputSetup::Bytes(dialogue.Input()), OutKind::File,
