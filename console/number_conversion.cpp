@@ -134,10 +134,10 @@ IntegerValue DecimalValue(const char* p, const char* end, bool negative) {
 
 }  // namespace
 
-namespace {
+namespace detail {
 
 // Any number: the steps as they stand.
-__attribute__((noinline)) RealPrefix GeneralNumber(const char* const start, const char* const end) {
+RealPrefix ConvertGeneralRealPrefix(const char* const start, const char* const end) {
   const char* p = start;
   bool negative = false;
   if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
@@ -177,11 +177,11 @@ __attribute__((noinline)) RealPrefix GeneralNumber(const char* const start, cons
   return {{negative ? -v : v, Conversion::Converted}, p};
 }
 
-}  // namespace
+}  // namespace detail
 
 RealPrefix ConvertRealPrefix(const char* const start, const char* const end) {
   if (RealPrefix number; ConvertShortDecimal(start, end, number)) return number;
-  return GeneralNumber(start, end);
+  return detail::ConvertGeneralRealPrefix(start, end);
 }
 
 RealValue ConvertRealToken(const char* token, std::size_t length) {

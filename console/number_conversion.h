@@ -22,6 +22,11 @@ RealValue ConvertRealToken(const char* token, std::size_t length);
 // converts when it is read whole this way, so that a reader can convert a token and find its
 // end in one pass.
 RealPrefix ConvertRealPrefix(const char* start, const char* end);
+namespace detail {
+// ConvertRealPrefix for a number that ConvertShortDecimal has not taken: for a reader that
+// tries the short decimal inline first.
+RealPrefix ConvertGeneralRealPrefix(const char* start, const char* end);
+}  // namespace detail
 // The value of an integer token of `length` bytes: decimal within the 32-bit range, or
 // hexadecimal ('$', 'x', '0x') up to FFFFFFFF taken as two's complement.
 IntegerValue ConvertIntegerToken(const char* token, std::size_t length);

@@ -159,7 +159,9 @@ Extended ReadReal() {
   const std::size_t available = static_cast<std::size_t>(blockEnd - start);
   const char* const limitEnd = start + (available < kRealTokenLimit ? available : kRealTokenLimit);
   RealPrefix number;
-  if (!ConvertShortDecimal(start, limitEnd, number)) number = ConvertRealPrefix(start, limitEnd);
+  if (!ConvertShortDecimal(start, limitEnd, number)) {
+    number = detail::ConvertGeneralRealPrefix(start, limitEnd);
+  }
   const auto length = static_cast<std::size_t>(number.end - start);
   if (length == available && length < kRealTokenLimit) {  // the token may go on
     return CONSOLE_CHECKED_VALUE(

@@ -11,6 +11,17 @@ namespace {
 // Where no module is known for an address, it is printed as an offset from this base.
 constexpr std::uintptr_t kAssumedImageOffset = 0x1000;
 
+// Both texts print an address as 8 uppercase hexadecimal digits.
+constexpr std::size_t kAddressDigits = 8;
+
+// The low 32 bits of `value` as kAddressDigits uppercase hexadecimal digits at `out`.
+void WriteAddressDigits(char* out, std::uintptr_t value) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  for (std::size_t position = kAddressDigits; position > 0; value >>= 4) {
+    out[--position] = kDigits[value & 0xF];
+  }
+}
+
 // Appends text to the report, up to its limit.
 struct ReportText {
   char (&out)[kReportTextLimit + 1];
@@ -19,12 +30,10 @@ struct ReportText {
   void Put(const char* text) {
     while (*text != '\0' && length < kReportTextLimit) out[length++] = *text++;
   }
-  void PutHex8(std::uintptr_t value) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    for (int shift = 28; shift >= 0; shift -= 4) {
-      const char digit[2] = {kDigits[(value >> shift) & 0xF], '\0'};
-      Put(digit);
-    }
+  void PutAddress(std::uintptr_t value) {
+    char digits[kAddressDigits + 1] = {};
+    WriteAddressDigits(digits, value);
+    Put(digits);
   }
 };
 
@@ -48,7 +57,7 @@ std::size_t FormatReport(char (&out)[kReportTextLimit + 1], const char* classNam
   text.Put(" in module ");
   text.Put(moduleName);
   text.Put(" at ");
-  text.PutHex8(printedAddress);
+  text.PutAddress(printedAddress);
   text.Put(".\r\n");
   text.Put(message);
   text.Put(needsEndMark ? "." : "");
@@ -69,12 +78,7 @@ void FormatRuntimeErrorLine(char (&out)[kRuntimeErrorLineLength], std::int32_t n
     out[--position] = static_cast<char>('0' + value % 10);
     value /= 10;
   } while (value != 0 && position > 0);
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::uintptr_t address = printedAddress & 0xFFFFFFFFu;
-  for (std::size_t position = kRuntimeErrorLineLength - 1; address != 0; --position) {
-    out[position] = kDigits[address & 0xF];
-    address >>= 4;
-  }
+  WriteAddressDigits(out + kRuntimeErrorLineLength - kAddressDigits, printedAddress);
 }
 
 }  // namespace console

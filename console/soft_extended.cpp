@@ -96,6 +96,13 @@ int CountLeadingZeros(Wide value) {
                    : 64 + std::countl_zero(static_cast<std::uint64_t>(value));
 }
 
+// 1 when `kept`, followed by the dropped bits `rest` at the top of a word, rounds up to nearest
+// with ties to even: rest above half, or exactly half with kept odd; else 0.
+std::uint64_t RoundingIncrement(std::uint64_t kept, std::uint64_t rest) {
+  return static_cast<std::uint64_t>(rest > kHalf) |
+         (static_cast<std::uint64_t>(rest == kHalf) & kept & 1);
+}
+
 // Rounds (significand + rest / 2^64) × 2^(exponent − kBias − 63), the integer bit of
 // significand set, to nearest with ties to even. The exponent may lie outside the field.
 SoftExtended RoundAndPack(bool negative, int exponent, std::uint64_t significand,
@@ -109,9 +116,7 @@ SoftExtended RoundAndPack(bool negative, int exponent, std::uint64_t significand
     rest = static_cast<std::uint64_t>(wide);
     exponent = 0;
   }
-  // Up when rest is above half, or exactly half with an odd significand (ties to even).
-  const std::uint64_t up = static_cast<std::uint64_t>(rest > kHalf) |
-                           (static_cast<std::uint64_t>(rest == kHalf) & significand & 1);
+  const std::uint64_t up = RoundingIncrement(significand, rest);
   significand += up;
   if (significand < up) {
     // A carry out of the top: 2^64 is 2^63 one exponent up, at the top of the range infinity.
@@ -209,7 +214,7 @@ SoftExtended::operator double() const {
     field = 1;
   }
   std::uint64_t kept = 0;
-  std::uint64_t rest = 0;  // the dropped bits at the top of the word, as in RoundAndPack
+  std::uint64_t rest = 0;  // the dropped bits at the top of the word
   if (shift < 64) {
     kept = x.significand >> shift;
     rest = x.significand << (64 - shift);
@@ -218,8 +223,7 @@ SoftExtended::operator double() const {
   } else {
     rest = 1;  // below half of the smallest denormal: only the sticky bit is left
   }
-  kept += static_cast<std::uint64_t>(rest > kHalf) |
-          (static_cast<std::uint64_t>(rest == kHalf) & kept & 1);
+  kept += RoundingIncrement(kept, rest);
   // kept carries its integer bit at bit 52 (or none for a denormal), so adding it to the field
   // shifted down by one gives the encoding; a carry out of the significand steps the exponent
   // up, into infinity at the top and into the smallest normal from the largest denormal.
