@@ -1,16 +1,12 @@
+include(${CMAKE_CURRENT_LIST_DIR}/StaticCxxRuntime.cmake)
+
 # The rule that builds one of the programs: its main block in main.cpp, linked with the
 # console-dialogue library and the programs' memory manager check, into bin/ of the build.
 function(add_console_program name)
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE console console_allocator)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
-  # The C++ runtime is linked in: a run then loads and relocates only libc, which is most of
-  # what a short dialogue costs. The program stays position independent, so a failure report
-  # still finds it as the module of an address. Sanitizer builds keep the shared runtime, whose
-  # operator new and delete the sanitizers must see.
-  if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
-    target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc)
-  endif()
+  link_cxx_runtime_statically(${name})
   install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   # A program of a cross build also gets a launcher, run/<name>, that starts it under the
   # emulator (wine for Windows programs), for the tests that run it by its name and for a user.

@@ -9,7 +9,6 @@ if(NOT EXISTS ${CONSOLE_GOOGLETEST_SOURCE_DIR}/CMakeLists.txt)
 endif()
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
 add_subdirectory(${CONSOLE_GOOGLETEST_SOURCE_DIR} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 # GoogleTest's own code is built with its own warning options, not with this project's -Werror.
 foreach(target gtest gtest_main)

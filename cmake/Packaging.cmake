@@ -10,7 +10,6 @@
 
 include(GNUInstallDirs)
 
-set(console_package_name consoledialogue)
 # The project itself maintains the package; the address is the one its commits are made under.
 set(CONSOLE_PACKAGE_MAINTAINER
     "Console dialogue project <maintainers@users.noreply.c-seed-b60ad129.example>"
@@ -52,7 +51,7 @@ install(FILES ${console_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # --- Copyright and changelog ------------------------------------------------------------------
 
-set(console_doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${console_package_name})
+set(console_doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${CPACK_PACKAGE_NAME})
 
 # The copyright file in Debian's machine-readable format, made from LICENSE: its copyright line
 # and, as the licence text, everything from the permission notice on.
@@ -80,11 +79,7 @@ install(FILES ${console_changelog} DESTINATION ${console_doc_dir})
 # --- Debian packages --------------------------------------------------------------------------
 
 set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME ${console_package_name})
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "Console dialogue project")
 set(CPACK_PACKAGE_CONTACT "${CONSOLE_PACKAGE_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small question-and-answer console programs in Czech")
 set(CPACK_PACKAGE_DESCRIPTION
     "Five console programs that each hold a short dialogue in Czech (without\n\
 diacritics) on standard input and standard output: spherevar and sphereret\n\
@@ -93,7 +88,6 @@ and greetrelay echo a greeting. Reals are computed in x87 extended precision\n\
 and written digit for digit the same on every machine; a failure ends a\n\
 program with a report on standard error whose address addr2line turns into\n\
 a source line.")
-set(CPACK_PACKAGE_INSTALL_DIRECTORY ${console_package_name})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

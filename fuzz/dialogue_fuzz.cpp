@@ -16,10 +16,8 @@
 #include <string_view>
 
 #include "console/codes.h"
-#include "console/number_conversion.h"
 #include "console/os_layer.h"
 #include "console/report.h"
-#include "console/sizes.h"
 #include "tests/support/escaped.h"
 #include "tests/support/fake_os.h"
 
@@ -51,11 +49,6 @@ constexpr Program kPrograms[] = {
     {"greetrelay", GreetRelayMain, Kind::Greet, 0},
 };
 constexpr std::size_t kProgramCount = sizeof kPrograms / sizeof kPrograms[0];
-
-// A count above this makes meancalc read that many numbers; past the end of the input each is
-// read as zero at once, so the run is long but not endless. Inputs that could hold such a count
-// are passed over, to keep every run short.
-constexpr std::int32_t kCountLimit = 4096;
 
 // Small, fast and deterministic: the same input always gives the same blocks.
 struct Random {
@@ -220,26 +213,6 @@ const char* CheckMean(const Run& run, int code, const Report& report) {
   return nullptr;
 }
 
-// True when some token of the input, as a count, would be above kCountLimit. A token starts
-// at the start of the input or after a blank and holds at most the integer token limit.
-bool MayHoldLongCount(std::string_view input) {
-  constexpr char kLastBlank = 0x20;
-  for (std::size_t start = 0; start < input.size(); ++start) {
-    if (static_cast<unsigned char>(input[start]) <= kLastBlank) continue;
-    if (start > 0 && static_cast<unsigned char>(input[start - 1]) > kLastBlank) continue;
-    std::size_t end = start;
-    while (end < input.size() &&
-           end - start<console::kIntegerTokenLimit&& static_cast<unsigned char>(input[end])>
-                     kLastBlank) {
-      ++end;
-    }
-    const console::IntegerValue count =
-        console::ConvertIntegerToken(input.data() + start, end - start);
-    if (count.outcome == console::Conversion::Converted && count.value > kCountLimit) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -255,7 +228,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Run run;
   run.input = std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1);
   run.outputIsConsole = (data[0] / kProgramCount) % 2 == 1;
-  if (program.kind == Kind::Mean && MayHoldLongCount(run.input)) return 0;
 
   // Reads hand the input out in blocks of varying sizes, writes are cut short at random, and
   // the same input always gives the same blocks.

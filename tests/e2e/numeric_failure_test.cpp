@@ -213,20 +213,42 @@ INSTANTIATE_TEST_SUITE_P(Numeric, NumericStreamFailure, ::testing::ValuesIn(Stre
                            return std::string(info.param.program) + "_" + info.param.name;
                          });
 
+// A copy of spherevar, under `fileName`, in a folder of the test's own, so that it can be
+// renamed, linked to and removed.
+class ProgramCopy {
+ public:
+  explicit ProgramCopy(const std::string& fileName = "spherevar") {
+    std::string pattern = ::testing::TempDir() + "e2e-copy-XXXXXX";
+    if (::mkdtemp(pattern.data()) != nullptr) folder_ = pattern;
+    const std::optional<std::string> original = ProgramPath("spherevar");
+    if (folder_.empty() || !original) return;
+    path_ = folder_ + "/" + fileName;
+    std::filesystem::copy_file(*original, path_);
+  }
+  ~ProgramCopy() {
+    if (!folder_.empty()) std::filesystem::remove_all(folder_);
+  }
+  ProgramCopy(const ProgramCopy&) = delete;
+  ProgramCopy& operator=(const ProgramCopy&) = delete;
+
+  const std::string& Path() const { return path_; }
+  const std::string& Folder() const { return folder_; }
+
+ private:
+  std::string folder_;
+  std::string path_;
+};
+
 // The report names the program file as it is called, whatever its folder and name: a copy of
 // spherevar in a folder of its own, under a name with a letter beyond ASCII, which the report
 // writes in the system's code page for it.
 TEST(RenamedProgram, ReportNamesTheFileAsItIsCalled) {
   E2E_REQUIRE_PROGRAM(path, kSphereVar.name);
-  const std::filesystem::path folder =
-      std::filesystem::path(::testing::TempDir()) / ("renamed-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  const std::filesystem::path copy = folder / ModuleNameOf("koule-\xC3\xA8");
-  std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
+  const ProgramCopy copy(ModuleNameOf("koule-\xC3\xA8"));
+  ASSERT_FALSE(copy.Path().empty());
   ProcessSetup setup = ProcessSetup::WithInput(InputSetup::Bytes(Lines({"abc", ""})));
   setup.copyOfProgram = true;
-  const ProcessResult run = RunProgram(copy.string(), setup);
-  std::filesystem::remove_all(folder);
+  const ProcessResult run = RunProgram(copy.Path(), setup);
   EXPECT_TRUE(run.ExitedWith(1)) << run.Describe();
   EXPECT_TRUE(IsFailureReport(run.err, kInvalidNumber.className,
                               "koule-" + std::string(kLetterEGraveInReport),
@@ -258,35 +280,6 @@ INSTANTIATE_TEST_SUITE_P(Sphere, SphereStreamFailure, ::testing::ValuesIn(kSpher
                          [](const ::testing::TestParamInfo<SphereProgram>& info) {
                            return std::string(info.param.name);
                          });
-
-}  // namespace
-}  // namespace e2e
-
-namespace e2e {
-namespace {
-
-// A copy of spherevar in a folder of the test's own, so that it can be linked to and removed.
-class ProgramCopy {
- public:
-  ProgramCopy() {
-    char pattern[] = "/tmp/e2e-module-XXXXXX";
-    if (::mkdtemp(pattern) != nullptr) folder_ = pattern;
-    const std::optional<std::string> original = ProgramPath("spherevar");
-    if (folder_.empty() || !original) return;
-    path_ = folder_ + "/spherevar";
-    std::filesystem::copy_file(*original, path_);
-  }
-  ~ProgramCopy() { std::filesystem::remove_all(folder_); }
-  ProgramCopy(const ProgramCopy&) = delete;
-  ProgramCopy& operator=(const ProgramCopy&) = delete;
-
-  const std::string& Path() const { return path_; }
-  const std::string& Folder() const { return folder_; }
-
- private:
-  std::string folder_;
-  std::string path_;
-};
 
 // The module name is the program file's own name: not the name of a symbolic link it was
 // started through, and without the mark the kernel gives the path of a removed file (as when a

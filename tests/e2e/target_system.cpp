@@ -6,6 +6,9 @@ std::string ModuleNameOf(std::string_view program) {
   return std::string(program) + (kWindowsPrograms ? ".exe" : "");
 }
 
+namespace {
+
+// The I/O error code that the report of such a failure carries.
 std::int32_t CodeOf(StreamFault fault) {
   // Linux programs translate errno into the system codes (console/os_posix.cpp); the failures
   // of the opening are the library's own codes. Windows programs pass GetLastError's code on,
@@ -39,20 +42,12 @@ std::int32_t CodeOf(StreamFault fault) {
   return 0;
 }
 
+}  // namespace
+
 std::string MessageLineOf(StreamFault fault) {
+  // Of the codes above only 5 has a message of its own.
   const std::int32_t code = CodeOf(fault);
-  switch (code) {
-    case 2:
-      return "File not found.";
-    case 3:
-      return "Invalid filename.";
-    case 4:
-      return "Too many open files.";
-    case 5:
-      return "File access denied.";
-    default:
-      return "I/O error " + std::to_string(code) + ".";
-  }
+  return code == 5 ? "File access denied." : "I/O error " + std::to_string(code) + ".";
 }
 
 std::optional<std::string> WhyNotShownHere(const ProcessSetup& setup) {

@@ -41,9 +41,7 @@ enum class StreamFault {
   TerminalHungUp,   // standard output on a pseudo-terminal that has been hung up
 };
 
-// The I/O error code that the report of such a failure carries.
-std::int32_t CodeOf(StreamFault fault);
-// The report's message line for it, with its end mark.
+// The report's message line of such a failure, with its end mark.
 std::string MessageLineOf(StreamFault fault);
 
 // Why a run with `setup` cannot show here what the program does on its own system; nothing

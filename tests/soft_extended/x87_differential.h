@@ -74,12 +74,6 @@ inline long double HardwareFromDouble(double value) {
   return static_cast<long double>(Opaque(value));
 }
 inline double HardwareToDouble(long double value) { return static_cast<double>(Opaque(value)); }
-inline long double HardwareFromInt64(std::int64_t value) {
-  return static_cast<long double>(Opaque(value));
-}
-inline long double HardwareFromUint64(std::uint64_t value) {
-  return static_cast<long double>(Opaque(value));
-}
 
 inline std::string Hex(SoftExtended x) {
   char text[32];
@@ -94,8 +88,6 @@ inline std::string Hex(std::uint64_t bits) {
 }
 
 struct Tally {
-  Kind kind;
-  std::uint64_t seed = 0;
   std::uint64_t agreed = 0;
   std::uint64_t total = 0;
   std::vector<std::string> mismatches;  // the first few, with their operands in hex
@@ -272,7 +264,7 @@ inline Tally RunDifferential(Kind kind, std::uint64_t seed, std::uint64_t count,
   constexpr std::size_t kBatch = 4096;
   LoadX87ControlWord();
   OperandGenerator generator(seed, kind);
-  Tally tally{kind, seed, 0, 0, {}};
+  Tally tally{};
   std::vector<Case> cases(kBatch);
   std::vector<Outcome> hardware(kBatch);
   std::vector<Outcome> software(kBatch);

@@ -340,12 +340,16 @@ TEST(RunProgram, StringThatCannotGrowIsReportedWhereItGrew) {
   EXPECT_EQ(gText, "Ahoj") << "the string keeps what it held";
 }
 
+// The largest finite extended value, and infinity.
+constexpr console::Extended kLargest = console::ExtendedFromBits(0x7FFE, ~std::uint64_t{0});
+constexpr console::Extended kInfinity = console::kExtendedInfinity;
+
 // A statement that writes, reads and then faults before its check: the report's own write-out
 // and check decide which failure is reported.
 void InterruptedStatementBlock() {
   console::WriteText("partial");
   (void)console::ReadText();
-  gStored = StoreDouble(console::ExtendedFromBits(0x7FFE, ~std::uint64_t{0}));
+  gStored = StoreDouble(kLargest);
 }
 
 TEST(RunProgram, IoFailureFoundByTheReportReplacesIt) {
@@ -389,10 +393,6 @@ TEST(RunProgram, IoFailureFoundByTheReportReplacesIt) {
     EXPECT_EQ(PendingIoError, 0);
   }
 }
-
-// The largest finite extended value, and infinity.
-constexpr console::Extended kLargest = console::ExtendedFromBits(0x7FFE, ~std::uint64_t{0});
-constexpr console::Extended kInfinity = console::kExtendedInfinity;
 
 // The checked extended operations, each in a function of its own so that the address of its
 // failure can be told apart.
@@ -538,12 +538,12 @@ TEST(RuntimeErrorExit, CheckIoWithoutFailureSupport) {
 
 // 2^e as an extended value, down to the smallest subnormal 2^-16445.
 console::Extended PowerOfTwo(int e) {
-  constexpr int kSmallestNormal = 1 - console::kExtendedExponentBias;
-  if (e >= kSmallestNormal) {
+  constexpr int kSmallestNormalExponent = 1 - console::kExtendedExponentBias;
+  if (e >= kSmallestNormalExponent) {
     return console::ExtendedFromBits(static_cast<std::uint16_t>(e + console::kExtendedExponentBias),
                                      console::kExtendedIntegerBit);
   }
-  return console::ExtendedFromBits(0, std::uint64_t{1} << (e - kSmallestNormal + 63));
+  return console::ExtendedFromBits(0, std::uint64_t{1} << (e - kSmallestNormalExponent + 63));
 }
 
 constexpr console::Extended kQuietNan = console::ExtendedFromBits(0x7FFF, 0xC000000000000000);
