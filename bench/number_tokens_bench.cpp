@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/number_conversion.h"
+#include "console/conversions/number_conversion.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "console/field_text.h"
+#include "console/conversions/field_text.h"
 
 namespace {
 

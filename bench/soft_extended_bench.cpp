@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/soft_extended.h"
+#include "console/conversions/soft_extended.h"
 
 namespace {
 

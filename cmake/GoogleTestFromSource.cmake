@@ -10,7 +10,3 @@ endif()
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(${CONSOLE_GOOGLETEST_SOURCE_DIR} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-# GoogleTest's own code is built with its own warning options, not with this project's -Werror.
-foreach(target gtest gtest_main)
-  set_property(TARGET ${target} PROPERTY COMPILE_OPTIONS "")
-endforeach()

@@ -8,7 +8,6 @@
 # `package`. They are the programs, stripped, and a -dbgsym package with their debug
 # information under /usr/lib/debug/.build-id/.
 
-include(GNUInstallDirs)
 
 # The project itself maintains the package; the address is the one its commits are made under.
 set(CONSOLE_PACKAGE_MAINTAINER

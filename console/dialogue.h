@@ -2,9 +2,9 @@
 // number readers, the extended format and its checked operations, CheckIo and the frame.
 #pragma once
 
-#include "console/checked_arithmetic.h"
-#include "console/extended.h"
-#include "console/frame.h"
-#include "console/input.h"
-#include "console/number_readers.h"
-#include "console/output.h"
+#include "console/conversions/checked_arithmetic.h"
+#include "console/conversions/extended.h"
+#include "console/frame/frame.h"
+#include "console/streams/input.h"
+#include "console/streams/number_readers.h"
+#include "console/streams/output.h"

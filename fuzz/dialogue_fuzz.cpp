@@ -15,9 +15,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/codes.h"
-#include "console/os_layer.h"
-#include "console/report.h"
+#include "console/base/codes.h"
+#include "console/os/os_layer.h"
+#include "console/frame/report.h"
 #include "tests/support/escaped.h"
 #include "tests/support/fake_os.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "console/field_text.h"
+#include "console/conversions/field_text.h"
 #include "tests/model/real_field_model.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

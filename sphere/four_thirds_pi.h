@@ -5,7 +5,7 @@
 // 0x4001).
 #pragma once
 
-#include "console/extended.h"
+#include "console/conversions/extended.h"
 
 namespace sphere {
 

@@ -7,8 +7,8 @@
 #include <tuple>
 #include <vector>
 
-#include "console/codes.h"
-#include "console/sizes.h"
+#include "console/base/codes.h"
+#include "console/base/sizes.h"
 #include "tests/e2e/greet_programs.h"
 #include "tests/e2e/program_runner.h"
 #include "tests/e2e/programs.h"

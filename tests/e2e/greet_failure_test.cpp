@@ -40,7 +40,7 @@ constexpr Culprit kFrameCheck{true};
   const std::optional<SourceLine> where = SourceLineOf(path, *offset, &problem);
   if (!where) return ::testing::AssertionFailure() << problem;
   const std::string file =
-      culprit.reportsOwnCheck ? std::string("console/frame.cpp") : program.SourceFile();
+      culprit.reportsOwnCheck ? std::string("console/frame/frame.cpp") : program.SourceFile();
   if (!where->file.ends_with("/" + file)) {
     return ::testing::AssertionFailure() << problem << "; expected a line of " << file;
   }

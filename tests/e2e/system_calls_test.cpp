@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "console/sizes.h"
+#include "console/base/sizes.h"
 #include "tests/e2e/program_runner.h"
 #include "tests/e2e/programs.h"
 

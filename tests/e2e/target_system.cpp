@@ -10,7 +10,7 @@ namespace {
 
 // The I/O error code that the report of such a failure carries.
 std::int32_t CodeOf(StreamFault fault) {
-  // Linux programs translate errno into the system codes (console/os_posix.cpp); the failures
+  // Linux programs translate errno into the system codes (console/os/os_posix.cpp); the failures
   // of the opening are the library's own codes. Windows programs pass GetLastError's code on,
   // here as wine gives it.
   switch (fault) {

@@ -11,7 +11,7 @@
 #include <limits>
 #include <string>
 
-#include "console/extended.h"
+#include "console/conversions/extended.h"
 
 namespace model {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/number_conversion.h"
+#include "console/conversions/number_conversion.h"
 #include "tests/model/number_tokens_model.h"
 
 namespace number_tokens_test {

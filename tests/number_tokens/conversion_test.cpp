@@ -10,7 +10,7 @@
 #include <ostream>
 #include <string>
 
-#include "console/number_conversion.h"
+#include "console/conversions/number_conversion.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/number_conversion.h"
+#include "console/conversions/number_conversion.h"
 #include "tests/model/number_tokens_model.h"
 #include "tests/number_tokens/agreement.h"
 #include "tests/number_tokens/token_generator.h"

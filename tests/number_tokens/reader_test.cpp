@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <string>
 
-#include "console/codes.h"
-#include "console/failures.h"
-#include "console/frame.h"
-#include "console/input.h"
-#include "console/number_conversion.h"
-#include "console/number_readers.h"
-#include "console/stream.h"
+#include "console/base/codes.h"
+#include "console/frame/failures.h"
+#include "console/frame/frame.h"
+#include "console/streams/input.h"
+#include "console/conversions/number_conversion.h"
+#include "console/streams/number_readers.h"
+#include "console/streams/stream.h"
 #include "tests/support/fake_os.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
-#include "console/codes.h"
-#include "console/sizes.h"
+#include "console/base/codes.h"
+#include "console/base/sizes.h"
 
 namespace number_tokens_test {
 

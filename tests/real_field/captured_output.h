@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "console/os_layer.h"
-#include "console/output.h"
+#include "console/os/os_layer.h"
+#include "console/streams/output.h"
 #include "tests/support/fake_os.h"
 
 namespace real_field_test {

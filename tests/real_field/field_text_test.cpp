@@ -1,6 +1,6 @@
 // The field text on its own, linked with the pure conversions alone: the documented fields as
 // text and padding, and the longest texts.
-#include "console/field_text.h"
+#include "console/conversions/field_text.h"
 
 #include <gtest/gtest.h>
 

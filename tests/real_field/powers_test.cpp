@@ -1,6 +1,6 @@
 // Every entry of the powers-of-ten table against 10^k rounded to extended by exact integer
 // arithmetic, bit for bit.
-#include "console/powers.h"
+#include "console/conversions/powers.h"
 
 #include <gtest/gtest.h>
 

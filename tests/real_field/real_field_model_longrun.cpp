@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/field_text.h"
+#include "console/conversions/field_text.h"
 #include "tests/model/real_field_model.h"
 #include "tests/real_field/field_cases.h"
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "console/field_text.h"
-#include "console/output.h"
+#include "console/conversions/field_text.h"
+#include "console/streams/output.h"
 #include "tests/real_field/captured_output.h"
 #include "tests/real_field/documented_fields.h"
 #include "tests/real_field/field_cases.h"

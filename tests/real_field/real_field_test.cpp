@@ -2,7 +2,7 @@
 // compared byte for byte, padding included.
 #include <gtest/gtest.h>
 
-#include "console/stream.h"
+#include "console/streams/stream.h"
 #include "tests/real_field/captured_output.h"
 #include "tests/real_field/documented_fields.h"
 

@@ -8,7 +8,7 @@
 #include <limits>
 #include <utility>
 
-#include "console/soft_extended.h"
+#include "console/conversions/soft_extended.h"
 
 namespace soft_extended_test {
 

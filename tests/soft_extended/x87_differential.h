@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "console/codes.h"
-#include "console/soft_extended.h"
+#include "console/base/codes.h"
+#include "console/conversions/soft_extended.h"
 #include "tests/soft_extended/operand_generator.h"
 
 static_assert(LDBL_MANT_DIG == 64, "long double must be the x87 80-bit extended format");

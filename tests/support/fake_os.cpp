@@ -6,9 +6,9 @@
 #include <cstring>
 #include <utility>
 
-#include "console/codes.h"
-#include "console/frame.h"
-#include "console/stream.h"
+#include "console/base/codes.h"
+#include "console/frame/frame.h"
+#include "console/streams/stream.h"
 
 namespace console_test {
 

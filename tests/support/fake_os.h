@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/os_layer.h"
+#include "console/os/os_layer.h"
 
 namespace console_test {
 

@@ -1,6 +1,6 @@
 // The scans of the input block against a plain byte-by-byte search: every byte value at every
 // offset of runs of every length up to a few words, with bytes of every kind around it.
-#include "console/byte_scan.h"
+#include "console/streams/byte_scan.h"
 
 #include <gtest/gtest.h>
 

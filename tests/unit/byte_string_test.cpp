@@ -1,6 +1,6 @@
 // The programs' byte strings: bytes kept exactly while the string grows, copies that share the
 // bytes until one of them is changed, and strings moved and assigned.
-#include "console/byte_string.h"
+#include "console/streams/byte_string.h"
 
 #include <gtest/gtest.h>
 

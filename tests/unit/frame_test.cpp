@@ -1,7 +1,7 @@
 // The program frame through the fake layer: main blocks run inside RunProgram, the failure
 // report on standard error, the run-time error line on standard output, exit codes, and the
 // checked extended operations with and without the failure support.
-#include "console/frame.h"
+#include "console/frame/frame.h"
 
 #include <gtest/gtest.h>
 
@@ -17,15 +17,15 @@
 #include <string>
 #include <vector>
 
-#include "console/byte_string.h"
-#include "console/checked_arithmetic.h"
-#include "console/codes.h"
-#include "console/input.h"
-#include "console/os_layer.h"
-#include "console/output.h"
-#include "console/report.h"
-#include "console/sizes.h"
-#include "console/stream.h"
+#include "console/streams/byte_string.h"
+#include "console/conversions/checked_arithmetic.h"
+#include "console/base/codes.h"
+#include "console/streams/input.h"
+#include "console/os/os_layer.h"
+#include "console/streams/output.h"
+#include "console/frame/report.h"
+#include "console/base/sizes.h"
+#include "console/streams/stream.h"
 #include "tests/support/fake_os.h"
 #include "tests/support/program_module.h"
 

@@ -1,7 +1,7 @@
 // Console input through the fake layer: what the text readers take and leave unread, how the
 // stream is read in blocks, end of input, read failures and failed openings; the message table
 // of the I/O check; the translation of errno values into system codes.
-#include "console/input.h"
+#include "console/streams/input.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "console/codes.h"
-#include "console/failures.h"
-#include "console/frame.h"
-#include "console/os_layer.h"
-#include "console/sizes.h"
-#include "console/stream.h"
+#include "console/base/codes.h"
+#include "console/frame/failures.h"
+#include "console/frame/frame.h"
+#include "console/os/os_layer.h"
+#include "console/base/sizes.h"
+#include "console/streams/stream.h"
 #include "tests/support/fake_os.h"
 
 namespace console_test {

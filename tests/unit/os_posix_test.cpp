@@ -1,6 +1,6 @@
 // The POSIX operating-system layer on its own: errno into the system codes, the program's
 // module and file name, and the kernel's mark on the path of a removed program file.
-#include "console/os_posix.h"
+#include "console/os/os_posix.h"
 
 #include <errno.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/os_layer.h"
+#include "console/os/os_layer.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // gives them, the end of a pipe, the device types, the standard handles that cannot be used,
 // and the module and offset of a code address. The standard handles are pointed at pipes and
 // files that the test makes in the process, so that each case is the system's own behaviour.
-#include "console/os_windows.h"
+#include "console/os/os_windows.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -11,12 +11,12 @@
 #include <cstring>
 #include <string>
 
-#include "console/codes.h"
-#include "console/input.h"
-#include "console/os_layer.h"
-#include "console/output.h"
-#include "console/report.h"
-#include "console/stream.h"
+#include "console/base/codes.h"
+#include "console/streams/input.h"
+#include "console/os/os_layer.h"
+#include "console/streams/output.h"
+#include "console/frame/report.h"
+#include "console/streams/stream.h"
 #include "tests/support/program_module.h"
 
 namespace {

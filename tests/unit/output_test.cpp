@@ -1,17 +1,17 @@
 // Console output through the fake layer: when buffered bytes reach the handle and in which
 // pieces, padding, failed and short writes, and failed openings.
-#include "console/output.h"
+#include "console/streams/output.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "console/codes.h"
-#include "console/input.h"
-#include "console/os_layer.h"
-#include "console/sizes.h"
-#include "console/stream.h"
+#include "console/base/codes.h"
+#include "console/streams/input.h"
+#include "console/os/os_layer.h"
+#include "console/base/sizes.h"
+#include "console/streams/stream.h"
 #include "tests/support/fake_os.h"
 
 namespace console_test {

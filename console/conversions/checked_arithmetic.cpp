@@ -1,0 +1,51 @@
+#include "console/conversions/checked_arithmetic.h"
+
+#include "console/base/codes.h"
+#include "console/conversions/fault.h"
+
+namespace console::detail {
+
+namespace {
+
+[[noreturn]] __attribute__((noinline)) void Fault(std::uint32_t code, const void* address) {
+  RaiseFault(code, address);
+}
+
+// The faults of an operation on a and b that gave `result`: a NaN from operands that are not
+// NaN is an invalid operation (∞ − ∞, 0 × ∞, 0 ÷ 0, ∞ ÷ ∞), an infinity from finite operands an
+// overflow.
+void CheckResult(Extended result, Extended a, Extended b, const void* address) {
+  if (IsNan(result) && !IsNan(a) && !IsNan(b)) Fault(kFaultFloatInvalidOperation, address);
+  if (!IsFinite(result) && IsFinite(a) && IsFinite(b)) Fault(kFaultFloatOverflow, address);
+}
+
+}  // namespace
+
+__attribute__((noinline)) double StoreDoubleChecked(Extended value) {
+  const auto stored = static_cast<double>(value);
+  if (__builtin_isinf(stored) != 0 && IsFinite(value)) {
+    Fault(kFaultFloatOverflow, CONSOLE_RETURN_ADDRESS());
+  }
+  return stored;
+}
+
+__attribute__((noinline)) Extended ProductChecked(Extended a, Extended b) {
+  const Extended product = a * b;
+  CheckResult(product, a, b, CONSOLE_RETURN_ADDRESS());
+  return product;
+}
+
+__attribute__((noinline)) Extended QuotientChecked(Extended a, Extended b) {
+  if (b == 0 && IsFinite(a) && a != 0) Fault(kFaultFloatDivideByZero, CONSOLE_RETURN_ADDRESS());
+  const Extended quotient = a / b;
+  CheckResult(quotient, a, b, CONSOLE_RETURN_ADDRESS());
+  return quotient;
+}
+
+__attribute__((noinline)) Extended SumChecked(Extended a, Extended b) {
+  const Extended sum = a + b;
+  CheckResult(sum, a, b, CONSOLE_RETURN_ADDRESS());
+  return sum;
+}
+
+}  // namespace console::detail

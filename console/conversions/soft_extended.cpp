@@ -1,0 +1,304 @@
+// The x87 extended format in integer arithmetic. Nothing here uses the floating-point unit: a
+// double is taken apart and put together through its bits.
+//
+// Every finite result is formed exactly, or exactly enough to round it once: a significand with
+// its integer bit set and a word `rest` that holds the bits below its last place, with every
+// further nonzero bit ORed into rest's lowest bit (the sticky bit). RoundAndPack then rounds to
+// nearest with ties to even, at the denormal grid when the result is tiny.
+#include "console/conversions/soft_extended.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+
+namespace console {
+
+namespace {
+
+using Wide = unsigned __int128;
+
+constexpr int kBias = SoftExtended::kExponentBias;
+constexpr int kSpecialExponent = SoftExtended::kSpecialExponent;  // also the exponent's mask
+constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
+constexpr std::uint64_t kQuietBit = std::uint64_t{1} << 62;
+constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;  // rest == kHalf: exactly halfway
+
+// double: 52 stored fraction bits, an 11-bit exponent biased by 1023.
+constexpr int kDoubleFractionBits = 52;
+constexpr int kDoubleBias = 1023;
+constexpr int kDoubleSpecialExponent = 0x7FF;
+constexpr std::uint64_t kDoubleFractionMask = (std::uint64_t{1} << kDoubleFractionBits) - 1;
+constexpr std::uint64_t kDoubleQuietBit = std::uint64_t{1} << (kDoubleFractionBits - 1);
+constexpr int kDroppedInDouble = 63 - kDoubleFractionBits;  // significand bits a double lacks
+
+SoftExtended Pack(bool negative, int exponentField, std::uint64_t significand) {
+  return SoftExtended::FromBits(
+      static_cast<std::uint16_t>((negative ? SoftExtended::kSignBit : 0) | exponentField),
+      significand);
+}
+
+SoftExtended Zero(bool negative) { return Pack(negative, 0, 0); }
+SoftExtended Infinity(bool negative) { return Pack(negative, kSpecialExponent, kIntegerBit); }
+
+// What the x87 makes of an invalid operation on operands that are not NaNs: the "real
+// indefinite", a quiet NaN with the sign set and no payload.
+SoftExtended DefaultNan() { return Pack(true, kSpecialExponent, kIntegerBit | kQuietBit); }
+
+bool IsZero(SoftExtended x) {
+  return (x.SignAndExponent() & kSpecialExponent) == 0 && x.Significand() == 0;
+}
+
+// The NaN that an operation with a NaN operand delivers, made quiet: the NaN operand, or of two
+// NaNs the one with the larger significand (a quiet NaN's is always larger than a signalling
+// one's) and, of equal significands, the positive one.
+SoftExtended PropagateNan(SoftExtended a, SoftExtended b) {
+  SoftExtended chosen = a;
+  if (!IsNan(a)) {
+    chosen = b;
+  } else if (IsNan(b)) {
+    if (b.Significand() > a.Significand() ||
+        (b.Significand() == a.Significand() && b.SignAndExponent() < a.SignAndExponent())) {
+      chosen = b;
+    }
+  }
+  return SoftExtended::FromBits(chosen.SignAndExponent(), chosen.Significand() | kQuietBit);
+}
+
+// A finite operand: value = significand × 2^(exponent − kBias − 63). Field 0 (zero and the
+// denormals) has the scale of field 1 and no integer bit.
+struct Finite {
+  bool negative;
+  int exponent;
+  std::uint64_t significand;
+};
+
+Finite Unpack(SoftExtended x, bool negate = false) {
+  const int field = x.SignAndExponent() & kSpecialExponent;
+  return {SignBit(x) != negate, field == 0 ? 1 : field, x.Significand()};
+}
+
+// Moves a denormal's leading bit up to the integer bit; its exponent goes to 0 or below.
+Finite Normalized(Finite x) {
+  const int shift = std::countl_zero(x.significand);
+  return {x.negative, x.exponent - shift, x.significand << shift};
+}
+
+// value >> shift, with the lowest bit set when any bit shifted out was set.
+Wide ShiftRightSticky(Wide value, int shift) {
+  if (shift >= 128) return value != 0 ? 1 : 0;
+  const Wide lost = value & ((Wide{1} << shift) - 1);
+  return (value >> shift) | static_cast<Wide>(lost != 0);
+}
+
+int CountLeadingZeros(Wide value) {
+  const auto high = static_cast<std::uint64_t>(value >> 64);
+  return high != 0 ? std::countl_zero(high)
+                   : 64 + std::countl_zero(static_cast<std::uint64_t>(value));
+}
+
+// 1 when `kept`, followed by the dropped bits `rest` at the top of a word, rounds up to nearest
+// with ties to even: rest above half, or exactly half with kept odd; else 0.
+std::uint64_t RoundingIncrement(std::uint64_t kept, std::uint64_t rest) {
+  return static_cast<std::uint64_t>(rest > kHalf) |
+         (static_cast<std::uint64_t>(rest == kHalf) & kept & 1);
+}
+
+// Rounds (significand + rest / 2^64) × 2^(exponent − kBias − 63), the integer bit of
+// significand set, to nearest with ties to even. The exponent may lie outside the field.
+SoftExtended RoundAndPack(bool negative, int exponent, std::uint64_t significand,
+                          std::uint64_t rest) {
+  if (exponent >= kSpecialExponent) return Infinity(negative);
+  if (exponent < 1) {
+    // Tiny: the denormal grid has the spacing of exponent 1, so the significand moves right by
+    // 1 − exponent and every bit shifted out of rest joins the sticky bit.
+    const Wide wide = ShiftRightSticky((Wide{significand} << 64) | rest, 1 - exponent);
+    significand = static_cast<std::uint64_t>(wide >> 64);
+    rest = static_cast<std::uint64_t>(wide);
+    exponent = 0;
+  }
+  const std::uint64_t up = RoundingIncrement(significand, rest);
+  significand += up;
+  if (significand < up) {
+    // A carry out of the top: 2^64 is 2^63 one exponent up, at the top of the range infinity.
+    significand = kIntegerBit;
+    ++exponent;
+  } else if (exponent == 0 && significand == kIntegerBit) {
+    exponent = 1;  // the largest denormal rounded up to the smallest normal
+  }
+  return Pack(negative, exponent, significand);
+}
+
+// a + b, with b's sign flipped for a subtraction; a NaN operand keeps its own sign.
+SoftExtended Sum(SoftExtended a, SoftExtended b, bool negateB) {
+  if (IsNan(a) || IsNan(b)) return PropagateNan(a, b);
+  const Finite x = Unpack(a);
+  const Finite y = Unpack(b, negateB);
+  if (IsInf(a) || IsInf(b)) {
+    if (IsInf(a) && IsInf(b) && x.negative != y.negative) return DefaultNan();
+    return Infinity(IsInf(a) ? x.negative : y.negative);
+  }
+  // Both significands start at bit 62 of 128 (integer bit at 125), and the one with the
+  // smaller exponent moves right to align with the other. The 62 bits below keep what the
+  // alignment shifts out, far more than the two bits a cancellation's renormalisation can
+  // bring up; anything further goes into the sticky bit, which, that far below the last place
+  // kept, only tells a rest above half from one exactly at half. The operands then add as
+  // signed numbers below 2^127, which cannot overflow.
+  const int exponent = std::max(x.exponent, y.exponent);
+  // Below 2^126, a shift by 127 leaves only the sticky bit, as any longer shift would.
+  const auto align = [exponent](Finite f) {
+    return ShiftRightSticky(Wide{f.significand} << 62, std::min(exponent - f.exponent, 127));
+  };
+  const Wide alignedX = align(x);
+  const Wide alignedY = align(y);
+  const auto withSign = [](Wide value, bool negative) {
+    const Wide mask = -static_cast<Wide>(negative);  // all ones: ~value + 1 = −value
+    return (value ^ mask) - mask;
+  };
+  const Wide signedSum = withSign(alignedX, x.negative) + withSign(alignedY, y.negative);
+  // An exact zero is +0 under rounding to nearest, except (−0) + (−0).
+  if (signedSum == 0) return Zero(x.negative && y.negative);
+  const bool negative = (signedSum >> 127) != 0;
+  Wide sum = withSign(signedSum, negative);
+  const int shift = CountLeadingZeros(sum);
+  // The analyzer loses track of the 128-bit value through the negation above; sum is set.
+  sum <<= shift;  // NOLINT(clang-analyzer-core.uninitialized.Assign)
+  // The integer bit was at 125: a leading bit now at 127 means the exponent + 2 − shift.
+  return RoundAndPack(negative, exponent + 2 - shift, static_cast<std::uint64_t>(sum >> 64),
+                      static_cast<std::uint64_t>(sum));
+}
+
+}  // namespace
+
+SoftExtended::SoftExtended(double value) {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const bool negative = (bits >> 63) != 0;
+  const int field = static_cast<int>(bits >> kDoubleFractionBits) & kDoubleSpecialExponent;
+  const std::uint64_t fraction = bits & kDoubleFractionMask;
+  if (field == kDoubleSpecialExponent) {
+    *this = fraction == 0 ? Infinity(negative)
+                          : Pack(negative, kSpecialExponent,
+                                 kIntegerBit | kQuietBit | (fraction << kDroppedInDouble));
+  } else if (field == 0) {
+    // A double denormal is fraction × 2^(1 − 1023 − 52); normalised it fits the wider exponent.
+    if (fraction == 0) {
+      *this = Zero(negative);
+    } else {
+      const int shift = std::countl_zero(fraction);
+      *this = Pack(negative, kBias + 63 - shift - (kDoubleBias + kDoubleFractionBits - 1),
+                   fraction << shift);
+    }
+  } else {
+    *this =
+        Pack(negative, field - kDoubleBias + kBias, kIntegerBit | (fraction << kDroppedInDouble));
+  }
+}
+
+SoftExtended::operator double() const {
+  const std::uint64_t sign = SignBit(*this) ? std::uint64_t{1} << 63 : 0;
+  const std::uint64_t infinity = std::uint64_t{kDoubleSpecialExponent} << kDoubleFractionBits;
+  if (IsNan(*this)) {
+    // The payload's top 51 bits, and the quiet bit.
+    return std::bit_cast<double>(sign | infinity | kDoubleQuietBit |
+                                 ((significand_ >> kDroppedInDouble) & kDoubleFractionMask));
+  }
+  if (IsInf(*this)) return std::bit_cast<double>(sign | infinity);
+  if (significand_ == 0) return std::bit_cast<double>(sign);
+
+  const Finite x = Normalized(Unpack(*this));
+  int field = x.exponent - kBias + kDoubleBias;  // the double exponent field of the integer bit
+  if (field >= kDoubleSpecialExponent) return std::bit_cast<double>(sign | infinity);
+  // Keep 53 bits, or fewer below the double normal range, where the grid is that of field 1.
+  int shift = kDroppedInDouble;
+  if (field < 1) {
+    shift += 1 - field;
+    field = 1;
+  }
+  std::uint64_t kept = 0;
+  std::uint64_t rest = 0;  // the dropped bits at the top of the word
+  if (shift < 64) {
+    kept = x.significand >> shift;
+    rest = x.significand << (64 - shift);
+  } else if (shift == 64) {
+    rest = x.significand;
+  } else {
+    rest = 1;  // below half of the smallest denormal: only the sticky bit is left
+  }
+  kept += RoundingIncrement(kept, rest);
+  // kept carries its integer bit at bit 52 (or none for a denormal), so adding it to the field
+  // shifted down by one gives the encoding; a carry out of the significand steps the exponent
+  // up, into infinity at the top and into the smallest normal from the largest denormal.
+  return std::bit_cast<double>(
+      sign | ((static_cast<std::uint64_t>(field - 1) << kDoubleFractionBits) + kept));
+}
+
+SoftExtended operator+(SoftExtended a, SoftExtended b) { return Sum(a, b, false); }
+
+SoftExtended operator-(SoftExtended a, SoftExtended b) { return Sum(a, b, true); }
+
+SoftExtended operator*(SoftExtended a, SoftExtended b) {
+  if (IsNan(a) || IsNan(b)) return PropagateNan(a, b);
+  const bool negative = SignBit(a) != SignBit(b);
+  if (IsInf(a) || IsInf(b)) return IsZero(a) || IsZero(b) ? DefaultNan() : Infinity(negative);
+  if (IsZero(a) || IsZero(b)) return Zero(negative);
+  const Finite x = Normalized(Unpack(a));
+  const Finite y = Normalized(Unpack(b));
+  // Two significands in [2^63, 2^64) give a product in [2^126, 2^128).
+  Wide product = Wide{x.significand} * y.significand;
+  const int shift = (product >> 127) != 0 ? 0 : 1;
+  product <<= shift;
+  // The value is product × 2^(ex + ey − 2·kBias − 126 − shift); taking its top word as the
+  // significand leaves the exponent ex + ey − kBias + 1 − shift.
+  return RoundAndPack(negative, x.exponent + y.exponent - kBias + 1 - shift,
+                      static_cast<std::uint64_t>(product >> 64),
+                      static_cast<std::uint64_t>(product));
+}
+
+SoftExtended operator/(SoftExtended a, SoftExtended b) {
+  if (IsNan(a) || IsNan(b)) return PropagateNan(a, b);
+  const bool negative = SignBit(a) != SignBit(b);
+  if (IsInf(a)) return IsInf(b) ? DefaultNan() : Infinity(negative);
+  if (IsInf(b)) return Zero(negative);
+  if (IsZero(b)) return IsZero(a) ? DefaultNan() : Infinity(negative);
+  if (IsZero(a)) return Zero(negative);
+  const Finite x = Normalized(Unpack(a));
+  const Finite y = Normalized(Unpack(b));
+  // The quotient's first bit is always 1: with x.s >= y.s it stands for 1 and leaves x.s − y.s,
+  // otherwise (x.s/y.s in (1/2, 1)) it stands for 1/2 and leaves 2·x.s − y.s. Either remainder
+  // is below y.s, so 64 more quotient bits come from one 128-by-64 division.
+  const bool atLeastOne = x.significand >= y.significand;
+  const std::uint64_t remainder =
+      atLeastOne ? x.significand - y.significand : 2 * x.significand - y.significand;
+  const Wide numerator = Wide{remainder} << 64;
+  const auto low = static_cast<std::uint64_t>(numerator / y.significand);
+  const bool inexact = static_cast<std::uint64_t>(numerator % y.significand) != 0;
+  // x/y is 1.low × 2^(ex − ey), or half that: of the 65 bits 1.low the top 64 are the
+  // significand, and the last one leads rest.
+  return RoundAndPack(negative, x.exponent - y.exponent + kBias - (atLeastOne ? 0 : 1),
+                      kIntegerBit | (low >> 1), (low << 63) | (inexact ? 1 : 0));
+}
+
+bool operator==(SoftExtended a, SoftExtended b) {
+  if (IsNan(a) || IsNan(b)) return false;
+  if (IsZero(a) && IsZero(b)) return true;
+  return a.SignAndExponent() == b.SignAndExponent() && a.Significand() == b.Significand();
+}
+
+std::partial_ordering operator<=>(SoftExtended a, SoftExtended b) {
+  if (IsNan(a) || IsNan(b)) return std::partial_ordering::unordered;
+  if (IsZero(a) && IsZero(b)) return std::partial_ordering::equivalent;
+  if (SignBit(a) != SignBit(b)) {
+    return SignBit(a) ? std::partial_ordering::less : std::partial_ordering::greater;
+  }
+  // Of canonical encodings, the magnitudes order as (exponent, significand) do, with field 0
+  // read as field 1.
+  const Finite x = Unpack(a);
+  const Finite y = Unpack(b);
+  if (x.exponent == y.exponent && x.significand == y.significand) {
+    return std::partial_ordering::equivalent;
+  }
+  const bool smaller =
+      x.exponent != y.exponent ? x.exponent < y.exponent : x.significand < y.significand;
+  return smaller != x.negative ? std::partial_ordering::less : std::partial_ordering::greater;
+}
+
+}  // namespace console

@@ -1,0 +1,61 @@
+// The two standard streams and the pending I/O error code.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "console/os/os_layer.h"
+#include "console/base/sizes.h"
+
+namespace console {
+
+// Input reads its blocks to buffer + kInputBlockStart. The byte before takes a CR that ended the
+// previous block when this one turns out to start with the LF after it: the CR is given back and
+// stands right before the LF again, as the line end.
+inline constexpr std::size_t kInputBlockStart = 1;
+
+struct StandardStream {
+  enum class State : std::uint8_t { Closed, OpenForInput, OpenForOutput };
+
+  State state = State::Closed;
+  StandardHandle handle = kStdInputHandle;
+  bool console = false;      // output: the stream is a character device
+  bool streamEnded = false;  // input: a read has delivered no bytes; never read again
+  std::size_t fill = 0;      // output: bytes in the buffer not yet written out, from buffer[0]
+  std::size_t position = 0;  // input: the index in buffer of the next unread byte
+  std::size_t end = 0;       // input: one past the index of the block's last byte
+  std::uint8_t buffer[kInputBlockStart + kStreamBufferSize];
+};
+
+// The code a failed console operation leaves for the CheckIo of its statement; 0 is none. Set
+// by the output operations, the readers and the openings; read and reset only by CheckIo (and
+// by ResetStreams). One per thread, as the streams are used by the one thread of the dialogue.
+extern thread_local constinit std::int32_t PendingIoError;
+
+namespace detail {
+extern StandardStream gStandardInput;
+extern StandardStream gStandardOutput;
+}  // namespace detail
+
+// Inline, for the readers' scans over the input buffer.
+inline StandardStream& StandardInput() { return detail::gStandardInput; }
+inline StandardStream& StandardOutput() { return detail::gStandardOutput; }
+
+// Puts both streams into the closed state with empty buffers, with no code pending.
+void ResetStreams();
+
+// Opens the standard input on its first use; false (with 104 pending) when it cannot be opened.
+bool OpenInput();
+
+// The common step of every output operation: puts `size` bytes into the output buffer, opening
+// the stream on first use and writing out each time the buffer fills.
+void PutBytes(const void* data, std::size_t size);
+// Writes the output buffer out in one write; the buffer is empty afterwards whatever the
+// outcome. Returns 0 or the system's code of the failure. The stream must be open for output.
+std::int32_t WriteOutBuffer();
+// Puts a field: width minus `size` blanks when width is greater, in blocks of at most
+// kPaddingBlock (the rest of them dropped once a failure is pending after a block), then the
+// `size` bytes.
+void PutField(const void* data, std::size_t size, std::int32_t width);
+
+}  // namespace console
