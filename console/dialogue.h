@@ -8,3 +8,11 @@
 #include "console/streams/input.h"
 #include "console/streams/number_readers.h"
 #include "console/streams/output.h"
+
+// The short names a main block is written with. The library's own headers define only the
+// prefixed macros, so that a file that includes them can use these names for its own things.
+#define CheckIo() CONSOLE_CHECK_IO()
+#define StoreDouble(value) CONSOLE_STORE_DOUBLE(value)
+#define ExtendedProduct(a, b) CONSOLE_EXTENDED_PRODUCT(a, b)
+#define ExtendedQuotient(a, b) CONSOLE_EXTENDED_QUOTIENT(a, b)
+#define ExtendedSum(a, b) CONSOLE_EXTENDED_SUM(a, b)

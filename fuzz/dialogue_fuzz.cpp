@@ -16,8 +16,8 @@
 #include <string_view>
 
 #include "console/base/codes.h"
-#include "console/os/os_layer.h"
 #include "console/frame/report.h"
+#include "console/os/os_layer.h"
 #include "tests/support/escaped.h"
 #include "tests/support/fake_os.h"
 

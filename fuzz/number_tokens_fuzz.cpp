@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "console/base/codes.h"
-#include "console/conversions/number_conversion.h"
 #include "console/base/sizes.h"
+#include "console/conversions/number_conversion.h"
 #include "tests/model/number_tokens_model.h"
 #include "tests/number_tokens/agreement.h"
 

@@ -21,5 +21,16 @@
     consoleCheckedValue_;               \
   })
 
+// Where a function's code goes matters to the report: its address must name the statement.
+//
+// A check, and any function that raises at the address its call returns to, is kept out of
+// line: inlined, its return address would be its caller's caller's. The rare ways of the number
+// readers are kept out of line too, so that the readers' common way stays short.
+#define CONSOLE_OUT_OF_LINE __attribute__((noinline))
+// Inlined into every caller, even without optimisation: a function that may raise on behalf of
+// the statement that calls it (a string's growth that finds no memory) is then reported at that
+// statement; and the common number's conversion stays inside the reader's one pass.
+#define CONSOLE_ALWAYS_INLINE [[gnu::always_inline]] inline
+
 // The address the current function returns to; only meaningful in a function kept out of line.
 #define CONSOLE_RETURN_ADDRESS() __builtin_extract_return_addr(__builtin_return_address(0))

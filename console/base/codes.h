@@ -9,7 +9,7 @@ namespace console {
 
 // I/O error codes of the run-time library, in the number space of the system's codes.
 inline constexpr std::int32_t kReadBeyondEndOfFile = 100;
-inline constexpr std::int32_t kDiskFull = 101;
+inline constexpr std::int32_t kLibraryDiskFull = 101;
 inline constexpr std::int32_t kInputNotOpen = 104;
 inline constexpr std::int32_t kOutputNotOpen = 105;
 inline constexpr std::int32_t kInvalidNumericInput = 106;
@@ -26,7 +26,7 @@ inline constexpr std::int32_t kInvalidHandle = 6;
 inline constexpr std::int32_t kNotEnoughMemory = 8;
 inline constexpr std::int32_t kGeneralFailure = 31;
 inline constexpr std::int32_t kInvalidParameter = 87;
-inline constexpr std::int32_t kDiskIsFull = 112;
+inline constexpr std::int32_t kSystemDiskFull = 112;
 inline constexpr std::int32_t kFileTooLarge = 223;
 inline constexpr std::int32_t kPipeBeingClosed = 232;
 inline constexpr std::int32_t kDeviceIoError = 1117;

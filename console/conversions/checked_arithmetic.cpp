@@ -1,5 +1,6 @@
 #include "console/conversions/checked_arithmetic.h"
 
+#include "console/base/call_site.h"
 #include "console/base/codes.h"
 #include "console/conversions/fault.h"
 
@@ -7,7 +8,7 @@ namespace console::detail {
 
 namespace {
 
-[[noreturn]] __attribute__((noinline)) void Fault(std::uint32_t code, const void* address) {
+[[noreturn]] CONSOLE_OUT_OF_LINE void Fault(std::uint32_t code, const void* address) {
   RaiseFault(code, address);
 }
 
@@ -21,7 +22,7 @@ void CheckResult(Extended result, Extended a, Extended b, const void* address) {
 
 }  // namespace
 
-__attribute__((noinline)) double StoreDoubleChecked(Extended value) {
+CONSOLE_OUT_OF_LINE double StoreDoubleChecked(Extended value) {
   const auto stored = static_cast<double>(value);
   if (__builtin_isinf(stored) != 0 && IsFinite(value)) {
     Fault(kFaultFloatOverflow, CONSOLE_RETURN_ADDRESS());
@@ -29,20 +30,20 @@ __attribute__((noinline)) double StoreDoubleChecked(Extended value) {
   return stored;
 }
 
-__attribute__((noinline)) Extended ProductChecked(Extended a, Extended b) {
+CONSOLE_OUT_OF_LINE Extended ProductChecked(Extended a, Extended b) {
   const Extended product = a * b;
   CheckResult(product, a, b, CONSOLE_RETURN_ADDRESS());
   return product;
 }
 
-__attribute__((noinline)) Extended QuotientChecked(Extended a, Extended b) {
+CONSOLE_OUT_OF_LINE Extended QuotientChecked(Extended a, Extended b) {
   if (b == 0 && IsFinite(a) && a != 0) Fault(kFaultFloatDivideByZero, CONSOLE_RETURN_ADDRESS());
   const Extended quotient = a / b;
   CheckResult(quotient, a, b, CONSOLE_RETURN_ADDRESS());
   return quotient;
 }
 
-__attribute__((noinline)) Extended SumChecked(Extended a, Extended b) {
+CONSOLE_OUT_OF_LINE Extended SumChecked(Extended a, Extended b) {
   const Extended sum = a + b;
   CheckResult(sum, a, b, CONSOLE_RETURN_ADDRESS());
   return sum;

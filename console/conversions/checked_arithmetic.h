@@ -15,9 +15,12 @@ Extended SumChecked(Extended a, Extended b);
 
 // Rounds an extended value to double as a store into a double variable does; a finite value
 // beyond the double range raises EOverflow.
-#define StoreDouble(value) CONSOLE_CHECKED_VALUE(::console::detail::StoreDoubleChecked(value))
+#define CONSOLE_STORE_DOUBLE(value) \
+  CONSOLE_CHECKED_VALUE(::console::detail::StoreDoubleChecked(value))
 // a × b, a ÷ b and a + b rounded to extended, raising on overflow, invalid operation and
 // division by zero.
-#define ExtendedProduct(a, b) CONSOLE_CHECKED_VALUE(::console::detail::ProductChecked((a), (b)))
-#define ExtendedQuotient(a, b) CONSOLE_CHECKED_VALUE(::console::detail::QuotientChecked((a), (b)))
-#define ExtendedSum(a, b) CONSOLE_CHECKED_VALUE(::console::detail::SumChecked((a), (b)))
+#define CONSOLE_EXTENDED_PRODUCT(a, b) \
+  CONSOLE_CHECKED_VALUE(::console::detail::ProductChecked((a), (b)))
+#define CONSOLE_EXTENDED_QUOTIENT(a, b) \
+  CONSOLE_CHECKED_VALUE(::console::detail::QuotientChecked((a), (b)))
+#define CONSOLE_EXTENDED_SUM(a, b) CONSOLE_CHECKED_VALUE(::console::detail::SumChecked((a), (b)))

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "console/base/decimal.h"
 #include "console/conversions/extended.h"
 #include "console/conversions/powers.h"
 
@@ -16,33 +17,12 @@ constexpr int kLog10TwoShift = 16;
 // The intermediate keeps 18 significant digits: v × 10^17 rounded to a whole number.
 constexpr int kIntermediateDigits = 18;
 constexpr int kIntermediateScale = kIntermediateDigits - 1;
+static_assert(kIntermediateDigits <= kLargestPowerOfTenInUint64);
 // Scientific form: between 2 and 18 digits, 8 characters besides them (sign, point, E,
 // exponent sign, four exponent digits).
 constexpr int kScientificMinDigits = 2;
 constexpr int kScientificOverhead = 8;
 constexpr int kExponentDigits = 4;
-
-constexpr std::uint64_t kTenTo[kIntermediateDigits + 1] = {
-    1ULL,
-    10ULL,
-    100ULL,
-    1000ULL,
-    10000ULL,
-    100000ULL,
-    1000000ULL,
-    10000000ULL,
-    100000000ULL,
-    1000000000ULL,
-    10000000000ULL,
-    100000000000ULL,
-    1000000000000ULL,
-    10000000000000ULL,
-    100000000000000ULL,
-    1000000000000000ULL,
-    10000000000000000ULL,
-    100000000000000000ULL,
-    1000000000000000000ULL,
-};
 
 // A non-negative extended value below 2^63 rounded to a whole number, ties to even.
 std::uint64_t RoundToWhole(Extended x) {
@@ -63,9 +43,9 @@ struct Scaled {
   int exponent;
 };
 
-// Divides by 10^k (multiplies by 10^−k when k is negative) in at most two rounded steps:
-// k = 32q + r, first P(r), then P(32q) when q > 0.
-Extended DivideByPowerOfTen(Extended v, int k) {
+// v × 10^−k, k of either sign (quotients for k > 0, products for k < 0), in at most two rounded
+// steps: |k| = 32q + r, first P(r), then P(32q) when q > 0.
+Extended TimesInversePowerOfTen(Extended v, int k) {
   const int magnitude = k < 0 ? -k : k;
   const int q = magnitude / kPowerStep;
   const int r = magnitude % kPowerStep;
@@ -87,7 +67,7 @@ Scaled ScaleToUnitRange(Extended v) {
     const int k = (e * kLog10TwoTimes65536) >> kLog10TwoShift;  // floor, also for negative e
     if (k == 0) return {v, exponent};
     exponent += k;
-    v = DivideByPowerOfTen(v, k);
+    v = TimesInversePowerOfTen(v, k);
   }
 }
 
@@ -108,20 +88,12 @@ DigitString MakeDigitString(Extended v, int count) {
   }
   // The carry digit and D1 to D(count+1), then half away from zero on D(count+1); adding one
   // at the place of D(count) carries through nines into the carry digit by itself.
-  const std::uint64_t kept = intermediate / kTenTo[kIntermediateScale - count];
+  const std::uint64_t kept = intermediate / kUint64PowersOfTen[kIntermediateScale - count];
   const std::uint64_t rounded = kept / 10 + (kept % 10 >= 5 ? 1 : 0);
   return {rounded, count};
 }
 
-bool HasCarry(const DigitString& s) { return s.digits >= kTenTo[s.significant]; }
-
-// Writes the `count` lowest decimal digits of `value`, with leading zeros, at `out`.
-void WriteDigits(char* out, std::uint64_t value, int count) {
-  for (int i = count - 1; i >= 0; --i) {
-    out[i] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  }
-}
+bool HasCarry(const DigitString& s) { return s.digits >= kUint64PowersOfTen[s.significant]; }
 
 // "+Inf", "-Inf" or "Nan".
 FieldText NonFiniteText(Extended x) {
@@ -152,15 +124,15 @@ FieldText ScientificText(bool negative, Scaled scaled, std::int32_t width) {
   char* out = field.text;
   *out++ = negative ? '-' : ' ';
   char mantissa[kIntermediateDigits];
-  WriteDigits(mantissa, digits, n);
+  WriteDecimalDigits(mantissa, digits, n);
   *out++ = mantissa[0];
   *out++ = '.';
   std::memcpy(out, mantissa + 1, n - 1);
   out += n - 1;
   *out++ = 'E';
   *out++ = exponent < 0 ? '-' : '+';
-  WriteDigits(out, static_cast<std::uint64_t>(exponent < 0 ? -exponent : exponent),
-              kExponentDigits);
+  WriteDecimalDigits(out, static_cast<std::uint64_t>(exponent < 0 ? -exponent : exponent),
+                     kExponentDigits);
   out += kExponentDigits;
   field.length = static_cast<std::size_t>(out - field.text);
   return field;
@@ -174,7 +146,7 @@ FieldText FixedText(bool negative, Scaled scaled, int decimals) {
   const bool carry = HasCarry(s);
   const int significant = s.significant + (carry ? 1 : 0);
   char digits[kIntermediateDigits + 1];
-  WriteDigits(digits, s.digits, significant);
+  WriteDecimalDigits(digits, s.digits, significant);
   const int integerDigits = scaled.exponent + 1 + (carry ? 1 : 0);
 
   FieldText field;

@@ -3,9 +3,10 @@
 #include <cstddef>
 #include <limits>
 
+#include "console/base/decimal.h"
+#include "console/base/sizes.h"
 #include "console/conversions/powers.h"
 #include "console/conversions/short_decimal.h"
-#include "console/base/sizes.h"
 
 namespace console {
 
@@ -71,9 +72,10 @@ Mantissa TakeMantissa(const char* p, const char* const end) {
   return mantissa;
 }
 
-// M × 10^e for 0 < |e| < kDecimalExponentLimit: the factor P(|e| mod 32), then P(32q) with
+// M × 10^e for 0 < |e| < kDecimalExponentLimit, e of either sign (a product for e > 0, a
+// division for e < 0): the factor P(|e| mod 32), then P(32q) with
 // q = (|e| div 32) mod 16, then P(512r) with r = |e| div 512, each product or quotient rounded.
-Extended MultiplyByPowerOfTen(Extended m, int e) {
+Extended TimesPowerOfTen(Extended m, int e) {
   const int magnitude = e < 0 ? -e : e;
   const int k = magnitude % kPowerStep;
   Extended v = m;
@@ -139,8 +141,7 @@ namespace detail {
 // Any number: the steps as they stand.
 RealPrefix ConvertGeneralRealPrefix(const char* const start, const char* const end) {
   const char* p = start;
-  bool negative = false;
-  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  const bool negative = TakeSign(p, end);
   const char* const afterSign = p;
 
   const Mantissa mantissa = TakeMantissa(p, end);
@@ -149,8 +150,7 @@ RealPrefix ConvertGeneralRealPrefix(const char* const start, const char* const e
   std::int64_t exponent = 0;
   if (p < end && (*p == 'E' || *p == 'e')) {
     ++p;
-    bool exponentNegative = false;
-    if (p < end && (*p == '+' || *p == '-')) exponentNegative = *p++ == '-';
+    const bool exponentNegative = TakeSign(p, end);
     const char* const exponentDigits = p;
     for (; p < end && IsDigit(*p); ++p) {
       exponent = exponent * 10 + DigitValue(*p);
@@ -169,7 +169,7 @@ RealPrefix ConvertGeneralRealPrefix(const char* const start, const char* const e
     if (e >= kDecimalExponentLimit) {
       v = kExtendedInfinity;
     } else if (e > -kDecimalExponentLimit) {
-      v = e == 0 ? mantissa.value : MultiplyByPowerOfTen(mantissa.value, static_cast<int>(e));
+      v = e == 0 ? mantissa.value : TimesPowerOfTen(mantissa.value, static_cast<int>(e));
       // The factors are at least 1, so an infinite product means one of them overflowed.
       if (IsInf(v)) return {{negative ? -v : v, Conversion::Overflow}, p};
     }
@@ -192,8 +192,7 @@ RealValue ConvertRealToken(const char* token, std::size_t length) {
 IntegerValue ConvertIntegerToken(const char* token, std::size_t length) {
   const char* p = token;
   const char* const end = token + length;
-  bool negative = false;
-  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  const bool negative = TakeSign(p, end);
   if (p == end) return InvalidInteger();
   if (*p == '$' || *p == 'x' || *p == 'X') return HexadecimalValue(p + 1, end, negative);
   if (*p == '0' && end - p >= 2 && (p[1] == 'x' || p[1] == 'X')) {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "console/base/call_site.h"
+#include "console/base/decimal.h"
 #include "console/conversions/conversion_result.h"
 #include "console/conversions/extended.h"
 #include "console/conversions/powers.h"
@@ -23,9 +25,11 @@ struct DigitRun {
 
 inline constexpr int kDigitWord = sizeof(std::uint64_t);
 
-inline constexpr std::uint64_t kIntegerPowersOfTen[kDigitWord + 1] = {
-    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
-
+// Eight digits at a time within one 64-bit register ("SWAR"): the digit test and the
+// combining multiplications are the published technique of Daniel Lemire and Wojciech Muła for
+// parsing eight digits at once, as simdjson and fast_float use it (is_made_of_eight_digits_fast,
+// parse_eight_digits_unrolled); here it also finds where a shorter run ends and aligns it.
+//
 // The run of digits at the start of eight bytes taken as one 64-bit word, the first byte the
 // lowest (x86 is little-endian), and its value.
 inline DigitRun LeadingDigits(std::uint64_t word) {
@@ -73,9 +77,9 @@ inline std::uint64_t WordAt(const char* p, const char* end) {
 // the digits after the '.', so the steps give V = M ÷ P(f), or M when f is 0, which is
 // ConvertRealPrefix's result. One eight-byte word for each run of digits. False for any other
 // number (nothing but a sign, a run of eight digits or more, an exponent).
-inline bool ConvertShortDecimal(const char* p, const char* const end, RealPrefix& number) {
-  bool negative = false;
-  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+CONSOLE_ALWAYS_INLINE bool ConvertShortDecimal(const char* p, const char* const end,
+                                               RealPrefix& number) {
+  const bool negative = TakeSign(p, end);
   const char* const afterSign = p;
   const detail::DigitRun whole = detail::LeadingDigits(detail::WordAt(p, end));
   if (whole.count == detail::kDigitWord) return false;
@@ -87,7 +91,7 @@ inline bool ConvertShortDecimal(const char* p, const char* const end, RealPrefix
     const detail::DigitRun fraction = detail::LeadingDigits(detail::WordAt(p, end));
     if (fraction.count == detail::kDigitWord) return false;
     p += fraction.count;
-    digits = digits * detail::kIntegerPowersOfTen[fraction.count] + fraction.value;
+    digits = digits * kUint64PowersOfTen[fraction.count] + fraction.value;
     fractionDigits = fraction.count;
   }
   if (p == afterSign) return false;                          // nothing but a sign

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "console/base/codes.h"
+#include "console/base/decimal.h"
 
 namespace console {
 
@@ -41,7 +42,7 @@ MessageText IoErrorMessage(std::int32_t code) {
     case kReadBeyondEndOfFile:
       text = "Read beyond end of file";
       break;
-    case kDiskFull:
+    case kLibraryDiskFull:
       text = "Disk full";
       break;
     case kInvalidNumericInput:
@@ -61,13 +62,7 @@ MessageText IoErrorMessage(std::int32_t code) {
   std::uint32_t magnitude =
       code < 0 ? 0u - static_cast<std::uint32_t>(code) : static_cast<std::uint32_t>(code);
   if (code < 0) out[length++] = '-';
-  char digits[10];
-  std::size_t count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  while (count > 0) out[length++] = digits[--count];
+  length += WriteDecimal(out + length, magnitude);
   out[length] = '\0';
   return message;
 }

@@ -5,24 +5,31 @@
 #include <new>
 #include <optional>
 
+#include "console/base/call_site.h"
 #include "console/base/codes.h"
 #include "console/conversions/extended.h"
 #include "console/conversions/fault.h"
+#include "console/frame/report.h"
 #include "console/os/os_layer.h"
 #include "console/streams/output.h"
-#include "console/frame/report.h"
 #include "console/streams/stream.h"
 
 namespace console {
 
 namespace {
 
-std::int32_t gExitCode = kExitNormal;
-// Set by RuntimeErrorExit: the line is due in the end sequence while the address is not null.
-std::int32_t gRuntimeErrorNumber = 0;
-const void* gRuntimeErrorAddress = nullptr;
-bool gFailureSupport = false;
-std::optional<EOutOfMemory> gOutOfMemory;
+// The frame's state, process-wide like the streams and used by the dialogue's one thread.
+struct FrameState {
+  // Set by RuntimeErrorExit: the line is due in the end sequence while the address is not null.
+  std::int32_t runtimeErrorNumber = 0;
+  const void* runtimeErrorAddress = nullptr;
+  // From StartProgram to the end sequence: failures are raised and reported; before and after,
+  // a failure ends the program with the run-time error line.
+  bool failureSupport = false;
+  // The one EOutOfMemory object, made by StartProgram, so that raising it needs no memory.
+  std::optional<EOutOfMemory> outOfMemory;
+};
+FrameState gFrame;
 
 void WriteToStandardError(const char* text, std::size_t length) {
   // A failed write of the report is ignored: there is nowhere left to report it.
@@ -30,13 +37,27 @@ void WriteToStandardError(const char* text, std::size_t length) {
 }
 
 void WriteRuntimeErrorLine(std::int32_t number, const void* address) {
-  if (StandardOutput().state == StandardStream::State::OpenForOutput) WriteOutBuffer();
+  if (OutputOpen()) WriteOutBuffer();
   char line[kRuntimeErrorLineLength + 2];
   FormatRuntimeErrorLine(reinterpret_cast<char(&)[kRuntimeErrorLineLength]>(line), number,
                          LocateAddress(address).printedAddress);
   line[kRuntimeErrorLineLength] = '\r';
   line[kRuntimeErrorLineLength + 1] = '\n';
   WriteAll(kStdOutputHandle, reinterpret_cast<const std::uint8_t*>(line), sizeof line);
+}
+
+// Clears the floating-point unit and loads the precision (64-bit significand) and rounding
+// (to nearest, ties to even) of the start-up control word. The exception masks stay set: a
+// fault is found by the checked operations, never by a trap.
+void LoadStartupFloatingPoint() {
+#if defined(__x86_64__) || defined(__i386__)
+  // Precision and rounding control from the start-up word; all six exception masks set.
+  constexpr std::uint16_t kExceptionMasks = 0x003F;
+  const std::uint16_t controlWord =
+      static_cast<std::uint16_t>(kStartupControlWord | kExceptionMasks);
+  __asm__ volatile("fninit\n\tfldcw %0" : : "m"(controlWord));
+#endif
+  // Elsewhere the extended format is computed in software, always with these settings.
 }
 
 // The catcher's work for one unhandled failure. The report's own check may raise an I/O
@@ -55,16 +76,37 @@ void WriteRuntimeErrorLine(std::int32_t number, const void* address) {
   }
 }
 
+// Raises the failure of a fault of the floating-point unit.
+[[noreturn]] void FailureForFault(const FaultRecord& record) {
+  switch (record.code) {
+    case kFaultFloatDivideByZero:
+      if (!gFrame.failureSupport) RuntimeErrorExit(kRuntimeErrorZeroDivide, record.address);
+      throw EZeroDivide(record);
+    case kFaultFloatOverflow:
+      if (!gFrame.failureSupport) RuntimeErrorExit(kRuntimeErrorOverflow, record.address);
+      throw EOverflow(record);
+    default:  // the invalid operation, and the unit's other invalid-operation codes
+      if (!gFrame.failureSupport) RuntimeErrorExit(kRuntimeErrorInvalidOp, record.address);
+      throw EInvalidOp(record);
+  }
+}
+
 void RaiseFaultFailure(std::uint32_t faultCode, const void* address) {
   FailureForFault(FaultRecord{faultCode, address});
 }
 
 [[noreturn]] void RaiseOutOfMemoryFailure(const void* address) {
-  if (!gFailureSupport) RuntimeErrorExit(kRuntimeErrorOutOfMemory, address);
+  if (!gFrame.failureSupport) RuntimeErrorExit(kRuntimeErrorOutOfMemory, address);
   // The failure object was made at start-up; raising it needs no memory. The catcher reports it
   // when the std::bad_alloc arrives.
-  gOutOfMemory->SetRaiseAddress(address);
+  gFrame.outOfMemory->SetRaiseAddress(address);
   throw std::bad_alloc();
+}
+
+// Raises the I/O failure for a code that CheckIo found pending.
+[[noreturn]] void RaiseIoError(std::int32_t code, const void* address) {
+  if (!gFrame.failureSupport) RuntimeErrorExit(code, address);
+  throw EInOutError(code, address);
 }
 
 // Every fault of the arithmetic comes to FailureForFault from the start of the process on: with
@@ -77,38 +119,25 @@ void RaiseFaultFailure(std::uint32_t faultCode, const void* address) {
 
 }  // namespace
 
-void LoadStartupFloatingPoint() {
-#if defined(__x86_64__) || defined(__i386__)
-  // Precision and rounding control from the start-up word; all six exception masks set.
-  constexpr std::uint16_t kExceptionMasks = 0x003F;
-  const std::uint16_t controlWord =
-      static_cast<std::uint16_t>(kStartupControlWord | kExceptionMasks);
-  __asm__ volatile("fninit\n\tfldcw %0" : : "m"(controlWord));
-#endif
-  // Elsewhere the extended format is computed in software, always with these settings.
-}
-
 void StartProgram() {
   LoadStartupFloatingPoint();
   ResetStreams();
   Os().prepareProcess();
-  gExitCode = kExitNormal;
-  gRuntimeErrorNumber = 0;
-  gRuntimeErrorAddress = nullptr;
-  gOutOfMemory.emplace();
-  gFailureSupport = true;
+  gFrame.runtimeErrorNumber = 0;
+  gFrame.runtimeErrorAddress = nullptr;
+  gFrame.outOfMemory.emplace();
+  gFrame.failureSupport = true;
 }
 
 void EndProgram(std::int32_t exitCode) {
-  gExitCode = exitCode;
-  if (gRuntimeErrorAddress != nullptr) {
-    WriteRuntimeErrorLine(gRuntimeErrorNumber, gRuntimeErrorAddress);
-    gRuntimeErrorAddress = nullptr;
+  if (gFrame.runtimeErrorAddress != nullptr) {
+    WriteRuntimeErrorLine(gFrame.runtimeErrorNumber, gFrame.runtimeErrorAddress);
+    gFrame.runtimeErrorAddress = nullptr;
   }
-  gFailureSupport = false;
-  gOutOfMemory.reset();
+  gFrame.failureSupport = false;
+  gFrame.outOfMemory.reset();
   CloseStreams();
-  Os().exitProcess(gExitCode);
+  Os().exitProcess(exitCode);
   std::abort();  // the exit call does not come back
 }
 
@@ -118,44 +147,25 @@ void ReportFailure(const Exception& failure) {
   const std::size_t length = FormatReport(text, failure.ClassName(), where.moduleName,
                                           where.printedAddress, failure.Message());
   EndWrite();
-  CheckIo();
+  CONSOLE_CHECK_IO();
   WriteToStandardError(text, length);
   WriteToStandardError("\r\n", 2);
   EndProgram(kExitFailureReport);
 }
 
 void RuntimeErrorExit(std::int32_t number, const void* address) {
-  gRuntimeErrorNumber = number;
-  gRuntimeErrorAddress = address;
+  gFrame.runtimeErrorNumber = number;
+  gFrame.runtimeErrorAddress = address;
   EndProgram(number);
 }
 
-void FailureForFault(const FaultRecord& record) {
-  switch (record.code) {
-    case kFaultFloatDivideByZero:
-      if (!gFailureSupport) RuntimeErrorExit(kRuntimeErrorZeroDivide, record.address);
-      throw EZeroDivide(record);
-    case kFaultFloatOverflow:
-      if (!gFailureSupport) RuntimeErrorExit(kRuntimeErrorOverflow, record.address);
-      throw EOverflow(record);
-    default:  // the invalid operation, and the unit's other invalid-operation codes
-      if (!gFailureSupport) RuntimeErrorExit(kRuntimeErrorInvalidOp, record.address);
-      throw EInvalidOp(record);
-  }
-}
-
-void RaiseIoError(std::int32_t code, const void* address) {
-  if (!gFailureSupport) RuntimeErrorExit(code, address);
-  throw EInOutError(code, address);
-}
-
-bool FailureSupportInPlace() { return gFailureSupport; }
-
-EOutOfMemory& OutOfMemoryFailure() { return *gOutOfMemory; }
+namespace test_seam {
+bool FailureSupportInPlace() { return gFrame.failureSupport; }
+}  // namespace test_seam
 
 namespace detail {
 
-__attribute__((noinline)) void CheckIoHere() {
+CONSOLE_OUT_OF_LINE void CheckIoHere() {
   if (PendingIoError == 0) return;
   const std::int32_t code = PendingIoError;
   PendingIoError = 0;
@@ -172,11 +182,11 @@ void RunProgram(void (*mainBlock)()) {
     // that a failure to deliver it (a full disk, a reader that has gone) ends with a report and
     // exit code 1 rather than passing unnoticed with exit code 0.
     EndWrite();
-    CheckIo();
+    CONSOLE_CHECK_IO();
   } catch (const Exception& failure) {
     ReportUnhandled(failure);
   } catch (const std::bad_alloc&) {
-    ReportUnhandled(OutOfMemoryFailure());
+    ReportUnhandled(*gFrame.outOfMemory);
   } catch (const std::exception& other) {
     ReportUnhandled(Exception(other.what(), nullptr));
   }

@@ -22,22 +22,15 @@ void StartProgram();
 [[noreturn]] void ReportFailure(const Exception& failure);
 // Ends with the run-time error line, for failures while the failure support is not in place.
 [[noreturn]] void RuntimeErrorExit(std::int32_t number, const void* address);
-// Raises the failure of a fault of the floating-point unit.
-[[noreturn]] void FailureForFault(const FaultRecord& record);
-// Raises the I/O failure for a code that CheckIo found pending.
-[[noreturn]] void RaiseIoError(std::int32_t code, const void* address);
-// (Memory that cannot be had reaches the frame through RaiseOutOfMemory of console/conversions/fault.h:
-// EOutOfMemory at the address the allocation returns to, or before the failure support is in
-// place the run-time error line.)
+// (Memory that cannot be had reaches the frame through RaiseOutOfMemory of
+// console/conversions/fault.h: EOutOfMemory at the address the allocation returns to, or before
+// the failure support is in place the run-time error line.)
 
-// Clears the floating-point unit and loads the precision (64-bit significand) and rounding
-// (to nearest, ties to even) of the start-up control word. The exception masks stay set: a
-// fault is found by the checked operations, never by a trap.
-void LoadStartupFloatingPoint();
-
+// For tests of the frame only: true from StartProgram to the end sequence, while failures are
+// raised and reported rather than ending the program with the run-time error line.
+namespace test_seam {
 bool FailureSupportInPlace();
-// The one EOutOfMemory object, made by StartProgram.
-EOutOfMemory& OutOfMemoryFailure();
+}  // namespace test_seam
 
 namespace detail {
 void CheckIoHere();
@@ -46,4 +39,4 @@ void CheckIoHere();
 }  // namespace console
 
 // Closes a statement: raises EInOutError when one of its operations left a code pending.
-#define CheckIo() CONSOLE_CHECKED_CALL(::console::detail::CheckIoHere())
+#define CONSOLE_CHECK_IO() CONSOLE_CHECKED_CALL(::console::detail::CheckIoHere())

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "console/base/decimal.h"
 #include "console/os/os_layer.h"
 
 namespace console {
@@ -72,12 +73,10 @@ void FormatRuntimeErrorLine(char (&out)[kRuntimeErrorLineLength], std::int32_t n
   static_assert(sizeof kTemplate - 1 == kRuntimeErrorLineLength);
   std::memcpy(out, kTemplate, kRuntimeErrorLineLength);
   // The number ends in the 17th character, the address in the last.
-  std::uint32_t value = static_cast<std::uint32_t>(number);
-  std::size_t position = 17;
-  do {
-    out[--position] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0 && position > 0);
+  constexpr int kNumberEnd = 17;
+  const auto value = static_cast<std::uint32_t>(number);
+  const int count = DecimalDigitCount(value);
+  WriteDecimalDigits(out + kNumberEnd - count, value, count);
   WriteAddressDigits(out + kRuntimeErrorLineLength - kAddressDigits, printedAddress);
 }
 

@@ -38,7 +38,7 @@ std::int32_t SystemCodeForErrno(int error) {
       return kInvalidParameter;
     case ENOSPC:
     case EDQUOT:
-      return kDiskIsFull;
+      return kSystemDiskFull;
     case EFBIG:
       return kFileTooLarge;
     case EPIPE:

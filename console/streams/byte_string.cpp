@@ -16,7 +16,7 @@ constexpr std::size_t kFirstCapacity = 64;
 
 }  // namespace
 
-__attribute__((noinline)) void ByteString::Grow(std::size_t count) {
+CONSOLE_OUT_OF_LINE void ByteString::Grow(std::size_t count) {
   // The allocation's failure is raised where Append was called: there the string grew.
   const void* const address = CONSOLE_RETURN_ADDRESS();
   constexpr std::size_t kLargest = PTRDIFF_MAX - sizeof(Block);

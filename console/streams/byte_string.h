@@ -12,6 +12,8 @@
 #include <string_view>
 #include <utility>
 
+#include "console/base/call_site.h"
+
 namespace console {
 
 class ByteString {
@@ -38,7 +40,7 @@ class ByteString {
   // Appends `count` bytes. When the string cannot grow, EOutOfMemory is raised at the address
   // this call returns to: always inline, so that the growth's return address is the caller's,
   // in an unoptimised build too.
-  [[gnu::always_inline]] void Append(const void* bytes, std::size_t count) {
+  CONSOLE_ALWAYS_INLINE void Append(const void* bytes, std::size_t count) {
     if (count == 0) return;
     if (count > Room()) Grow(count);
     std::memcpy(block_->Bytes() + size_, bytes, count);

@@ -1,8 +1,8 @@
 #include "console/streams/input.h"
 
-#include "console/streams/byte_scan.h"
-#include "console/os/os_layer.h"
 #include "console/base/sizes.h"
+#include "console/os/os_layer.h"
+#include "console/streams/byte_scan.h"
 #include "console/streams/stream.h"
 
 namespace console {

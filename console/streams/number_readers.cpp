@@ -3,29 +3,30 @@
 #include <cstring>
 #include <string_view>
 
-#include "console/streams/byte_scan.h"
 #include "console/base/call_site.h"
 #include "console/base/codes.h"
+#include "console/base/sizes.h"
 #include "console/conversions/fault.h"
-#include "console/streams/input.h"
 #include "console/conversions/number_conversion.h"
 #include "console/conversions/short_decimal.h"
-#include "console/base/sizes.h"
+#include "console/streams/byte_scan.h"
+#include "console/streams/input.h"
 #include "console/streams/stream.h"
 
 namespace console {
 
-namespace detail {
-bool gInputEndedBeforeToken = false;
-}  // namespace detail
-
 namespace {
-
-using detail::gInputEndedBeforeToken;
 
 // Bytes 0x00 to 0x20 are blanks, but for 0x1A among them: the end of input, at which both scans
 // stop.
 constexpr std::uint8_t kLastBlankByte = 0x20;
+
+// The end of the window of at most `limit` bytes from `next` in bytes that end at `end`.
+template <typename Byte>
+const Byte* WindowEnd(const Byte* next, const Byte* end, std::size_t limit) {
+  const auto available = static_cast<std::size_t>(end - next);
+  return next + (available < limit ? available : limit);
+}
 
 // The unread bytes from the next non-blank byte on, blanks passed over across lines and
 // blocks; empty when the input ends first.
@@ -56,9 +57,7 @@ std::size_t CollectRestOfToken(char* collected, std::size_t length, std::size_t 
   while (length < limit) {
     const InputBytes in = UnreadInput();
     if (in.empty()) break;
-    const std::size_t room = limit - length;
-    const std::uint8_t* const stop =
-        static_cast<std::size_t>(in.end - in.next) > room ? in.next + room : in.end;
+    const std::uint8_t* const stop = WindowEnd(in.next, in.end, limit - length);
     const std::uint8_t* const tokenEnd = FindFirstBelow<kLastBlankByte + 1>(in.next, stop);
     const auto count = static_cast<std::size_t>(tokenEnd - in.next);
     std::memcpy(collected + length, in.next, count);
@@ -78,8 +77,7 @@ std::size_t CollectRestOfToken(char* collected, std::size_t length, std::size_t 
 std::string_view CutToken(char* collected, std::size_t limit) {
   if (!ReachToken()) return {};
   const InputBytes in = UnreadInput();
-  const std::uint8_t* const limitEnd =
-      static_cast<std::size_t>(in.end - in.next) > limit ? in.next + limit : in.end;
+  const std::uint8_t* const limitEnd = WindowEnd(in.next, in.end, limit);
   const std::uint8_t* const tokenEnd = FindFirstBelow<kLastBlankByte + 1>(in.next, limitEnd);
   TakeInputTo(tokenEnd);
   const auto length = static_cast<std::size_t>(tokenEnd - in.next);
@@ -104,7 +102,7 @@ RealValue ConvertCollected(const CollectedRealToken& collected, std::size_t leng
 }
 
 // A real token cut and converted on its own: the reader's way for a token that is not a number.
-__attribute__((noinline)) RealValue CutAndConvertReal() {
+CONSOLE_OUT_OF_LINE RealValue CutAndConvertReal() {
   CollectedRealToken collected = {};
   const std::string_view token = CutToken(collected, kRealTokenLimit);
   if (token.data() != collected) return ConvertRealToken(token.data(), token.size());
@@ -113,8 +111,7 @@ __attribute__((noinline)) RealValue CutAndConvertReal() {
 
 // A real token whose first `length` bytes, from `start`, ran on to the end of the block: those
 // and the rest from the next blocks are collected and converted.
-__attribute__((noinline)) RealValue CollectAndConvertReal(const std::uint8_t* start,
-                                                          std::size_t length) {
+CONSOLE_OUT_OF_LINE RealValue CollectAndConvertReal(const std::uint8_t* start, std::size_t length) {
   CollectedRealToken collected = {};
   std::memcpy(collected, start, length);
   TakeInputTo(start + length);
@@ -123,7 +120,7 @@ __attribute__((noinline)) RealValue CollectAndConvertReal(const std::uint8_t* st
 
 // The reader's result for a converted real token. An overflowing conversion raises EOverflow
 // at the address this call returns to, a point inside the reader.
-__attribute__((noinline)) Extended DeliverReal(const RealValue& converted) {
+CONSOLE_OUT_OF_LINE Extended DeliverReal(const RealValue& converted) {
   switch (converted.outcome) {
     case Conversion::Converted:
       return converted.value;
@@ -145,19 +142,24 @@ std::int32_t DeliverInteger(const IntegerValue& converted) {
 }  // namespace
 
 Extended ReadReal() {
+  StandardStream& stream = StandardInput();
   if (!ReachToken()) {
-    gInputEndedBeforeToken = InputEndedForGood();
+    stream.endedBeforeToken = InputEndedForGood();
     return 0;
   }
-  gInputEndedBeforeToken = false;
+  stream.endedBeforeToken = false;
   // Most tokens are numbers that end within the block: such a token is converted where it
   // stands, in the one pass that finds its end, when a blank or the end mark follows it in the
   // block or it fills the limit. Any other token is cut and converted on its own.
-  StandardStream& stream = StandardInput();
+  //
+  // This is the reader's hot path, and two things here are written out rather than called:
+  // the block is read straight from the stream, which ReachToken has just found non-empty
+  // (UnreadInput would test that again: 3 more instructions a number), and ConvertRealPrefix's
+  // dispatch is repeated so that the short decimal is converted inline (the call costs 18).
   const auto* const start = reinterpret_cast<const char*>(stream.buffer + stream.position);
   const auto* const blockEnd = reinterpret_cast<const char*>(stream.buffer + stream.end);
   const std::size_t available = static_cast<std::size_t>(blockEnd - start);
-  const char* const limitEnd = start + (available < kRealTokenLimit ? available : kRealTokenLimit);
+  const char* const limitEnd = WindowEnd(start, blockEnd, kRealTokenLimit);
   RealPrefix number;
   if (!ConvertShortDecimal(start, limitEnd, number)) {
     number = detail::ConvertGeneralRealPrefix(start, limitEnd);
@@ -180,13 +182,13 @@ Extended ReadReal() {
 std::int32_t ReadInteger() {
   char collected[kIntegerTokenLimit + 1];
   const std::string_view token = CutToken(collected, kIntegerTokenLimit);
-  gInputEndedBeforeToken = token.empty() && InputEndedForGood();
+  StandardInput().endedBeforeToken = token.empty() && InputEndedForGood();
   if (token.empty()) return 0;
   return DeliverInteger(ConvertIntegerToken(token.data(), token.size()));
 }
 
 void RequireToken() {
-  if (gInputEndedBeforeToken) PendingIoError = kReadBeyondEndOfFile;
+  if (InputEndedBeforeToken()) PendingIoError = kReadBeyondEndOfFile;
 }
 
 }  // namespace console

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "console/conversions/extended.h"
+#include "console/streams/stream.h"
 
 namespace console {
 
@@ -19,12 +20,8 @@ std::int32_t ReadInteger();
 // pending for CheckIo. (A failed read is not such an end: its own code stays pending.)
 void RequireToken();
 
-namespace detail {
-extern bool gInputEndedBeforeToken;
-}  // namespace detail
-
 // True when the last ReadReal or ReadInteger met the end of input for good before any token.
-// Kept by the readers; read by RequireToken.
-inline bool InputEndedBeforeToken() { return detail::gInputEndedBeforeToken; }
+// Kept by the readers on the input stream; read by RequireToken.
+inline bool InputEndedBeforeToken() { return StandardInput().endedBeforeToken; }
 
 }  // namespace console

@@ -5,12 +5,6 @@
 
 namespace console {
 
-namespace {
-
-bool OutputOpen() { return StandardOutput().state == StandardStream::State::OpenForOutput; }
-
-}  // namespace
-
 void WriteText(std::string_view text, std::int32_t width) {
   PutField(text.data(), text.size(), width);
 }
@@ -23,7 +17,7 @@ void EndWrite() {
 void EndLine() {
   static constexpr char kLineEnd[2] = {'\r', '\n'};
   PutBytes(kLineEnd, sizeof kLineEnd);
-  if (OutputOpen() && StandardOutput().console) EndWrite();
+  if (OutputOpen() && StandardOutput().characterDevice) EndWrite();
 }
 
 void WriteFixed(double x, std::int32_t width, std::int32_t decimals) {

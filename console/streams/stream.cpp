@@ -12,17 +12,17 @@ namespace console {
 thread_local constinit std::int32_t PendingIoError = 0;
 
 namespace detail {
-StandardStream gStandardInput;
-StandardStream gStandardOutput;
+constinit StandardStream gStandardInput{kStdInputHandle};
+constinit StandardStream gStandardOutput{kStdOutputHandle};
 }  // namespace detail
 
 namespace {
 
 void Close(StandardStream& stream) {
   stream.state = StandardStream::State::Closed;
-  stream.handle = kStdInputHandle;
-  stream.console = false;
+  stream.characterDevice = false;
   stream.streamEnded = false;
+  stream.endedBeforeToken = false;
   stream.fill = 0;
   stream.position = 0;
   stream.end = 0;
@@ -31,16 +31,15 @@ void Close(StandardStream& stream) {
 bool OpenOutput() {
   StandardStream& stream = StandardOutput();
   const OsLayer& os = Os();
-  if (os.handleValid(kStdOutputHandle)) {
-    const DeviceType type = os.fileType(kStdOutputHandle);
+  if (os.handleValid(stream.handle)) {
+    const DeviceType type = os.fileType(stream.handle);
     if (type != DeviceType::Unknown) {
       stream.state = StandardStream::State::OpenForOutput;
-      stream.handle = kStdOutputHandle;
-      stream.console = type == DeviceType::Character;
+      stream.characterDevice = type == DeviceType::Character;
       stream.fill = 0;
       return true;
     }
-    os.closeHandle(kStdOutputHandle);
+    os.closeHandle(stream.handle);
   }
   PendingIoError = kOutputNotOpen;
   return false;
@@ -65,19 +64,18 @@ void ResetStreams() {
 bool OpenInput() {
   StandardStream& stream = StandardInput();
   if (stream.state == StandardStream::State::OpenForInput) return true;
-  if (!Os().handleValid(kStdInputHandle)) {
+  if (!Os().handleValid(stream.handle)) {
     PendingIoError = kInputNotOpen;
     return false;
   }
   Close(stream);
   stream.state = StandardStream::State::OpenForInput;
-  stream.handle = kStdInputHandle;
   return true;
 }
 
 void PutBytes(const void* data, std::size_t size) {
   StandardStream& stream = StandardOutput();
-  if (stream.state != StandardStream::State::OpenForOutput && !OpenOutput()) return;
+  if (!OutputOpen() && !OpenOutput()) return;
   const auto* bytes = static_cast<const std::uint8_t*>(data);
   while (size >= kStreamBufferSize - stream.fill) {
     const std::size_t free = kStreamBufferSize - stream.fill;

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "console/os/os_layer.h"
 #include "console/base/sizes.h"
+#include "console/os/os_layer.h"
 
 namespace console {
 
@@ -14,22 +14,29 @@ namespace console {
 // stands right before the LF again, as the line end.
 inline constexpr std::size_t kInputBlockStart = 1;
 
+// One standard stream: its handle, whether and how it is open, its sticky flags and its
+// buffer. The two streams are process-wide and used by the dialogue's one thread.
 struct StandardStream {
   enum class State : std::uint8_t { Closed, OpenForInput, OpenForOutput };
 
+  explicit constexpr StandardStream(StandardHandle standardHandle) : handle(standardHandle) {}
+
+  const StandardHandle handle;  // the standard handle the stream reads or writes, for good
   State state = State::Closed;
-  StandardHandle handle = kStdInputHandle;
-  bool console = false;      // output: the stream is a character device
-  bool streamEnded = false;  // input: a read has delivered no bytes; never read again
-  std::size_t fill = 0;      // output: bytes in the buffer not yet written out, from buffer[0]
-  std::size_t position = 0;  // input: the index in buffer of the next unread byte
-  std::size_t end = 0;       // input: one past the index of the block's last byte
-  std::uint8_t buffer[kInputBlockStart + kStreamBufferSize];
+  bool characterDevice = false;   // output: a console, or another character device
+  bool streamEnded = false;       // input: a read has delivered no bytes; never read again
+  bool endedBeforeToken = false;  // input: the last number reader met the end of the input
+                                  // before a token
+  std::size_t fill = 0;           // output: bytes in the buffer not yet written out, from buffer[0]
+  std::size_t position = 0;       // input: the index in buffer of the next unread byte
+  std::size_t end = 0;            // input: one past the index of the block's last byte
+  std::uint8_t buffer[kInputBlockStart + kStreamBufferSize] = {};
 };
 
 // The code a failed console operation leaves for the CheckIo of its statement; 0 is none. Set
 // by the output operations, the readers and the openings; read and reset only by CheckIo (and
-// by ResetStreams). One per thread, as the streams are used by the one thread of the dialogue.
+// by ResetStreams). Unlike the streams it is one per thread: the dialogue's own thread is the
+// only one that sets or reads it.
 extern thread_local constinit std::int32_t PendingIoError;
 
 namespace detail {
@@ -40,6 +47,8 @@ extern StandardStream gStandardOutput;
 // Inline, for the readers' scans over the input buffer.
 inline StandardStream& StandardInput() { return detail::gStandardInput; }
 inline StandardStream& StandardOutput() { return detail::gStandardOutput; }
+
+inline bool OutputOpen() { return StandardOutput().state == StandardStream::State::OpenForOutput; }
 
 // Puts both streams into the closed state with empty buffers, with no code pending.
 void ResetStreams();

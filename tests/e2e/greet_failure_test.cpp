@@ -49,9 +49,9 @@ constexpr Culprit kFrameCheck{true};
   const int lines = culprit.reportsOwnCheck ? 2 : 1;
   const std::optional<std::string> text = SourceLines(*where, lines, &problem);
   if (!text) return ::testing::AssertionFailure() << problem;
-  const std::string expected = (culprit.reportsOwnCheck ? std::string("EndWrite();")
-                                                        : program.Statement(culprit.statement)) +
-                               " CheckIo();";
+  const std::string expected = culprit.reportsOwnCheck
+                                   ? std::string("EndWrite(); CONSOLE_CHECK_IO();")
+                                   : program.Statement(culprit.statement) + " CheckIo();";
   if (*text != expected) {
     return ::testing::AssertionFailure()
            << "addr2line names " << where->file << ":" << where->line << ", which reads \"" << *text

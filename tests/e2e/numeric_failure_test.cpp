@@ -33,7 +33,7 @@ struct Culprit {
 
 // The frame's check of the write-out of pending output, after the main block or before a
 // report.
-constexpr Culprit kFrameCheck{"console/frame/frame.cpp", "EndWrite(); CheckIo();", 2};
+constexpr Culprit kFrameCheck{"console/frame/frame.cpp", "EndWrite(); CONSOLE_CHECK_IO();", 2};
 
 ::testing::AssertionResult AddressNames(const std::string& path, const std::string& err,
                                         const Culprit& culprit) {

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "console/base/codes.h"
+#include "console/conversions/number_conversion.h"
 #include "console/frame/failures.h"
 #include "console/frame/frame.h"
 #include "console/streams/input.h"
-#include "console/conversions/number_conversion.h"
 #include "console/streams/number_readers.h"
 #include "console/streams/stream.h"
 #include "tests/model/number_tokens_model.h"

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "console/base/codes.h"
+#include "console/conversions/number_conversion.h"
 #include "console/frame/failures.h"
 #include "console/frame/frame.h"
 #include "console/streams/input.h"
-#include "console/conversions/number_conversion.h"
 #include "console/streams/number_readers.h"
 #include "console/streams/stream.h"
 #include "tests/support/fake_os.h"

@@ -47,7 +47,7 @@ FakeOs::FakeOs() : previousFake_(gCurrent) {
 FakeOs::~FakeOs() {
   // A caller that put the failure support in place without ending the program takes it down
   // here, so that the next one starts as a process does.
-  if (console::FailureSupportInPlace()) {
+  if (console::test_seam::FailureSupportInPlace()) {
     try {
       console::EndProgram(console::kExitNormal);
     } catch (const ProcessExit&) {

@@ -17,14 +17,15 @@
 #include <string>
 #include <vector>
 
-#include "console/streams/byte_string.h"
-#include "console/conversions/checked_arithmetic.h"
 #include "console/base/codes.h"
-#include "console/streams/input.h"
-#include "console/os/os_layer.h"
-#include "console/streams/output.h"
-#include "console/frame/report.h"
 #include "console/base/sizes.h"
+#include "console/conversions/checked_arithmetic.h"
+#include "console/dialogue.h"
+#include "console/frame/report.h"
+#include "console/os/os_layer.h"
+#include "console/streams/byte_string.h"
+#include "console/streams/input.h"
+#include "console/streams/output.h"
 #include "console/streams/stream.h"
 #include "tests/support/fake_os.h"
 #include "tests/support/program_module.h"
@@ -32,6 +33,7 @@
 namespace console_test {
 namespace {
 
+using console::kPipeBeingClosed;
 using console::kStdErrorHandle;
 using console::kStdInputHandle;
 using console::kStdOutputHandle;
@@ -40,8 +42,6 @@ using console::PendingIoError;
 // No function of these tests is this long, so an address this far from a function's start
 // does not lie in it.
 constexpr std::uintptr_t kFunctionSizeBound = 4096;
-
-constexpr std::int32_t kBrokenPipe = 232;
 
 // The file name of this test program, without its directories, as the system has it.
 std::string ProgramName() { return TestProgramFileName(); }
@@ -230,7 +230,7 @@ TEST(RunProgram, NormalEndWritesOutPendingOutputWithExitCode0) {
   EXPECT_EQ(RunInFrame(OutputOnlyBlock), console::kExitNormal);
   EXPECT_EQ(os.Writes(kStdOutputHandle), std::vector<std::string>{"abc\r\n"});
   EXPECT_TRUE(os.Writes(kStdErrorHandle).empty());
-  EXPECT_FALSE(console::FailureSupportInPlace());
+  EXPECT_FALSE(console::test_seam::FailureSupportInPlace());
 }
 
 [[gnu::noinline]] void ReadFailureBlock() {
@@ -265,7 +265,7 @@ TEST(RunProgram, FailedWriteOfTheReportIsIgnored) {
     if (shortWrites) {
       os.ShortenWrite(kStdErrorHandle, 0, 10);
     } else {
-      os.FailEveryWrite(kStdErrorHandle, kBrokenPipe);
+      os.FailEveryWrite(kStdErrorHandle, kPipeBeingClosed);
     }
     EXPECT_EQ(RunInFrame(ReadFailureBlock), console::kExitFailureReport);
     EXPECT_EQ(os.Written(kStdOutputHandle), "Zadej: ");
@@ -374,7 +374,7 @@ TEST(RunProgram, IoFailureFoundByTheReportReplacesIt) {
     } else {
       os.AddInput("line\n");
     }
-    if (c.writeOutFails) os.FailWrite(kStdOutputHandle, 0, kBrokenPipe);
+    if (c.writeOutFails) os.FailWrite(kStdOutputHandle, 0, kPipeBeingClosed);
     EXPECT_EQ(RunInFrame(InterruptedStatementBlock), console::kExitFailureReport);
     EXPECT_EQ(os.Writes(kStdOutputHandle), std::vector<std::string>{"partial"});
     ASSERT_FALSE(os.Calls().empty());
@@ -482,7 +482,7 @@ TEST(RuntimeErrorExit, CheckedOperationWithoutFailureSupport) {
   for (const FaultCase& c : kFaultCases) {
     SCOPED_TRACE(c.name);
     FakeOs os;
-    ASSERT_FALSE(console::FailureSupportInPlace());
+    ASSERT_FALSE(console::test_seam::FailureSupportInPlace());
     console::WriteText("pending");
     EXPECT_EQ(ExitCodeOf(c.operation), c.runtimeErrorNumber);
     const std::vector<std::string> writes = os.Writes(kStdOutputHandle);
@@ -517,11 +517,11 @@ TEST(RuntimeErrorExit, CheckIoWithoutFailureSupport) {
       ASSERT_EQ(RunInFrame(OutputOnlyBlock), console::kExitNormal);
       writesBefore = os.Writes(kStdOutputHandle).size();
     }
-    ASSERT_FALSE(console::FailureSupportInPlace());
+    ASSERT_FALSE(console::test_seam::FailureSupportInPlace());
     os.SetHandleValid(kStdInputHandle, false);
     console::WriteText("pending");
     (void)console::ReadText();
-    if (c.lineWriteFails) os.FailEveryWrite(kStdOutputHandle, kBrokenPipe);
+    if (c.lineWriteFails) os.FailEveryWrite(kStdOutputHandle, kPipeBeingClosed);
     EXPECT_EQ(ExitCodeOf(CheckOutsideTheFrame), console::kInputNotOpen);
     EXPECT_EQ(PendingIoError, 0);
     std::vector<std::string> writes = os.Writes(kStdOutputHandle);

@@ -12,10 +12,11 @@
 #include <vector>
 
 #include "console/base/codes.h"
+#include "console/base/sizes.h"
+#include "console/dialogue.h"
 #include "console/frame/failures.h"
 #include "console/frame/frame.h"
 #include "console/os/os_layer.h"
-#include "console/base/sizes.h"
 #include "console/streams/stream.h"
 #include "tests/support/fake_os.h"
 

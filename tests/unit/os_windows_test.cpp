@@ -12,10 +12,10 @@
 #include <string>
 
 #include "console/base/codes.h"
-#include "console/streams/input.h"
-#include "console/os/os_layer.h"
-#include "console/streams/output.h"
 #include "console/frame/report.h"
+#include "console/os/os_layer.h"
+#include "console/streams/input.h"
+#include "console/streams/output.h"
 #include "console/streams/stream.h"
 #include "tests/support/program_module.h"
 

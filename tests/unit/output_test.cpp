@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "console/base/codes.h"
-#include "console/streams/input.h"
-#include "console/os/os_layer.h"
 #include "console/base/sizes.h"
+#include "console/os/os_layer.h"
+#include "console/streams/input.h"
 #include "console/streams/stream.h"
 #include "tests/support/fake_os.h"
 
@@ -20,13 +20,12 @@ namespace {
 using console::DeviceType;
 using console::EndLine;
 using console::EndWrite;
+using console::kPipeBeingClosed;
 using console::kStdOutputHandle;
+using console::kSystemDiskFull;
 using console::PendingIoError;
 using console::WriteText;
 using Sizes = std::vector<std::size_t>;
-
-constexpr std::int32_t kBrokenPipe = 232;
-constexpr std::int32_t kDiskFull = 112;
 
 // n bytes that differ from their neighbours, so that a lost or repeated byte shows.
 std::string Pattern(std::size_t n, char first = 'a') {
@@ -178,10 +177,10 @@ TEST(ConsoleOutput, PaddingStopsAfterABlockWhenAFailureIsPending) {
 
 TEST(ConsoleOutput, PaddingIsDroppedAfterAFailedWriteOutAndTheTextStillPut) {
   FakeOs os;
-  os.FailWrite(kStdOutputHandle, 0, kBrokenPipe);
+  os.FailWrite(kStdOutputHandle, 0, kPipeBeingClosed);
   // 296 blanks: two blocks fill the buffer, its write-out fails, the other 168 are dropped.
   WriteText("TEXT", 300);
-  EXPECT_EQ(PendingIoError, kBrokenPipe);
+  EXPECT_EQ(PendingIoError, kPipeBeingClosed);
   EXPECT_EQ(os.Writes(kStdOutputHandle), std::vector<std::string>{std::string(128, ' ')});
   EndWrite();
   EXPECT_EQ(os.WriteSizes(kStdOutputHandle), (Sizes{128, 4}));
@@ -190,11 +189,11 @@ TEST(ConsoleOutput, PaddingIsDroppedAfterAFailedWriteOutAndTheTextStillPut) {
 
 TEST(ConsoleOutput, WriteFailureInTheMiddleOfAStatement) {
   FakeOs os;
-  os.FailWrite(kStdOutputHandle, 0, kDiskFull);
-  os.FailWrite(kStdOutputHandle, 1, kBrokenPipe);
+  os.FailWrite(kStdOutputHandle, 0, kSystemDiskFull);
+  os.FailWrite(kStdOutputHandle, 1, kPipeBeingClosed);
   WriteText(Pattern(100, 'a'));
   WriteText(Pattern(100, 'A'));  // fills the buffer after 28 bytes; that write-out fails
-  EXPECT_EQ(PendingIoError, kDiskFull);
+  EXPECT_EQ(PendingIoError, kSystemDiskFull);
   EXPECT_EQ(os.Writes(kStdOutputHandle),
             std::vector<std::string>{Pattern(100, 'a') + Pattern(28, 'A')});
   WriteText("cde");  // the statement goes on: the rest of the bytes above are gone
@@ -202,7 +201,7 @@ TEST(ConsoleOutput, WriteFailureInTheMiddleOfAStatement) {
   EXPECT_EQ(os.Calls().size(), 1u);
   EndWrite();  // fails too: the last failure's code is the one pending
   EXPECT_EQ(os.Writes(kStdOutputHandle).back(), "cde\r\n");
-  EXPECT_EQ(PendingIoError, kBrokenPipe);
+  EXPECT_EQ(PendingIoError, kPipeBeingClosed);
   EXPECT_EQ(os.Written(kStdOutputHandle), "");
 
   PendingIoError = 0;  // as CheckIo leaves it
@@ -274,7 +273,7 @@ TEST(ConsoleOutput, EndWriteOnAClosedStreamLeavesTheCodeUnchanged) {
 
 TEST(ConsoleOutput, CloseStreamsIgnoresAFailedWriteOut) {
   FakeOs os;
-  os.FailEveryWrite(kStdOutputHandle, kBrokenPipe);
+  os.FailEveryWrite(kStdOutputHandle, kPipeBeingClosed);
   WriteText("abc");
   console::CloseStreams();
   EXPECT_EQ(os.Writes(kStdOutputHandle), std::vector<std::string>{"abc"});
