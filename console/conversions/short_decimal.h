@@ -5,8 +5,8 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
+#include "console/base/byte_order.h"
 #include "console/conversions/conversion_result.h"
 #include "console/conversions/extended.h"
 #include "console/conversions/powers.h"
@@ -27,9 +27,8 @@ inline constexpr std::uint64_t kIntegerPowersOfTen[kDigitWord + 1] = {
     1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
 
 // The run of digits at the start of eight bytes taken as one 64-bit word, the first byte the
-// lowest (x86 is little-endian), and its value.
+// lowest, and its value.
 inline DigitRun LeadingDigits(std::uint64_t word) {
-  static_assert(std::endian::native == std::endian::little);
   constexpr std::uint64_t kEveryByteZeroDigit = 0x3030303030303030;
   constexpr std::uint64_t kEveryByteTenToHighBit = 0x7676767676767676;  // 0x80 - 10
   constexpr std::uint64_t kEveryByteHighBit = 0x8080808080808080;
@@ -52,17 +51,13 @@ inline DigitRun LeadingDigits(std::uint64_t word) {
   return {v, count};
 }
 
-// The bytes from `p` on as one word, as many as there are before `end` up to eight, and zero
-// bytes (no digits) after them.
+// The bytes from `p` on as one word, the first byte the lowest, as many as there are before
+// `end` up to eight, and zero bytes (no digits) after them.
 inline std::uint64_t WordAt(const char* p, const char* end) {
-  std::uint64_t word = 0;
   const std::ptrdiff_t available = end - p;
-  if (available >= kDigitWord) {
-    std::memcpy(&word, p, kDigitWord);
-  } else if (available > 0) {
-    std::memcpy(&word, p, static_cast<std::size_t>(available));
-  }
-  return word;
+  if (available >= kDigitWord) return LoadLittleEndian<std::uint64_t>(p);
+  if (available > 0) return LoadLittleEndianPrefix(p, static_cast<std::size_t>(available));
+  return 0;
 }
 
 }  // namespace detail
