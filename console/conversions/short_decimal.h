@@ -67,8 +67,9 @@ inline std::uint64_t WordAt(const char* p, const char* end) {
 // byte before `end` that cannot go on with it. M is exact in a 64-bit integer and e is -f, f
 // the digits after the '.', so the steps give V = M ÷ P(f), or M when f is 0, which is
 // ConvertRealPrefix's result. One eight-byte word for each run of digits. False for any other
-// number (nothing but a sign, a run of eight digits or more, an exponent).
-inline bool ConvertShortDecimal(const char* p, const char* const end, RealPrefix& number) {
+// number (nothing but a sign, a run of eight digits or more, an exponent). Always inline: the
+// reader's every common number goes through it, and a call would cost it more than the rest.
+[[gnu::always_inline]] inline bool ConvertShortDecimal(const char* p, const char* const end, RealPrefix& number) {
   bool negative = false;
   if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
   const char* const afterSign = p;
