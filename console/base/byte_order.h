@@ -1,8 +1,8 @@
 // Words kept in memory in one fixed byte order, the least significant byte first, on every
 // processor: the x87 extended format's ten bytes, and the input's bytes taken eight at a time
 // as one word, the first byte the lowest. This is the one place that knows the processor's own
-// byte order. Where it is the same, a load or a store is a plain one; where it is the other
-// (s390x), the bytes are reversed on the way.
+// byte order: on a little-endian processor (x86-64, aarch64) a load or a store here is a plain
+// one; on a big-endian one (s390x) the bytes are reversed on the way.
 #pragma once
 
 #include <bit>
@@ -13,9 +13,8 @@
 
 namespace console {
 
-static_assert(std::endian::native == std::endian::little ||
-                  std::endian::native == std::endian::big,
-              "words must be kept in one byte order or its reverse");
+static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big,
+              "a processor of mixed byte order is not provided for");
 
 // The word whose bytes in memory are those of `value`, least significant first; its own
 // inverse.

@@ -70,8 +70,8 @@ constexpr Extended ExtendedFromBits(std::uint16_t signAndExponent, std::uint64_t
       detail::ExtendedLayout{LittleEndian(significand), LittleEndian(signAndExponent), {}});
 }
 inline std::uint64_t SignificandOf(Extended x) {
-  return LoadLittleEndian<std::uint64_t>(
-      reinterpret_cast<const unsigned char*>(&x) + offsetof(detail::ExtendedLayout, significand));
+  return LoadLittleEndian<std::uint64_t>(reinterpret_cast<const unsigned char*>(&x) +
+                                         offsetof(detail::ExtendedLayout, significand));
 }
 inline std::uint16_t SignAndExponentOf(Extended x) {
   return LoadLittleEndian<std::uint16_t>(reinterpret_cast<const unsigned char*>(&x) +

@@ -69,7 +69,8 @@ inline std::uint64_t WordAt(const char* p, const char* end) {
 // ConvertRealPrefix's result. One eight-byte word for each run of digits. False for any other
 // number (nothing but a sign, a run of eight digits or more, an exponent). Always inline: the
 // reader's every common number goes through it, and a call would cost it more than the rest.
-[[gnu::always_inline]] inline bool ConvertShortDecimal(const char* p, const char* const end, RealPrefix& number) {
+[[gnu::always_inline]] inline bool ConvertShortDecimal(const char* p, const char* const end,
+                                                       RealPrefix& number) {
   bool negative = false;
   if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
   const char* const afterSign = p;
