@@ -7,18 +7,17 @@
 #include <cstring>
 #include <string_view>
 
+#include "console/base/byte_order.h"
 #include "console/conversions/field_text.h"
 #include "tests/model/real_field_model.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::uint8_t bytes[16] = {};
   std::memcpy(bytes, data, size < sizeof bytes ? size : sizeof bytes);
-  std::uint64_t bits;
-  std::int32_t width;
-  std::int32_t decimals;
-  std::memcpy(&bits, bytes, sizeof bits);
-  std::memcpy(&width, bytes + 8, sizeof width);
-  std::memcpy(&decimals, bytes + 12, sizeof decimals);
+  const auto bits = console::LoadLittleEndian<std::uint64_t>(bytes);
+  const auto width = static_cast<std::int32_t>(console::LoadLittleEndian<std::uint32_t>(bytes + 8));
+  const auto decimals =
+      static_cast<std::int32_t>(console::LoadLittleEndian<std::uint32_t>(bytes + 12));
 
   double x;
   std::memcpy(&x, &bits, sizeof x);

@@ -8,8 +8,10 @@
 
 #include <bit>
 #include <cfloat>
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
+
+#include "console/base/byte_order.h"
 
 #if !defined(CONSOLE_SOFT_EXTENDED)
 #if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
@@ -52,7 +54,9 @@ static_assert(LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384,
 using Extended = long double;
 
 namespace detail {
-// long double as it lies in memory: significand, then sign and exponent, then padding.
+// long double as it lies in memory: the x87's ten bytes, the significand and then the sign and
+// exponent, each least significant byte first (so each field holds its word in that order),
+// then padding.
 struct ExtendedLayout {
   std::uint64_t significand;
   std::uint16_t signAndExponent;
@@ -62,18 +66,16 @@ static_assert(sizeof(ExtendedLayout) == sizeof(long double));
 }  // namespace detail
 
 constexpr Extended ExtendedFromBits(std::uint16_t signAndExponent, std::uint64_t significand) {
-  return std::bit_cast<Extended>(detail::ExtendedLayout{significand, signAndExponent, {}});
+  return std::bit_cast<Extended>(
+      detail::ExtendedLayout{LittleEndian(significand), LittleEndian(signAndExponent), {}});
 }
 inline std::uint64_t SignificandOf(Extended x) {
-  std::uint64_t significand;
-  std::memcpy(&significand, &x, sizeof significand);
-  return significand;
+  return LoadLittleEndian<std::uint64_t>(reinterpret_cast<const unsigned char*>(&x) +
+                                         offsetof(detail::ExtendedLayout, significand));
 }
 inline std::uint16_t SignAndExponentOf(Extended x) {
-  std::uint16_t signAndExponent;
-  std::memcpy(&signAndExponent, reinterpret_cast<const unsigned char*>(&x) + 8,
-              sizeof signAndExponent);
-  return signAndExponent;
+  return LoadLittleEndian<std::uint16_t>(reinterpret_cast<const unsigned char*>(&x) +
+                                         offsetof(detail::ExtendedLayout, signAndExponent));
 }
 inline bool IsNan(Extended x) { return __builtin_isnan(x) != 0; }
 inline bool IsInf(Extended x) { return __builtin_isinf(x) != 0; }

@@ -5,8 +5,8 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
+#include "console/base/byte_order.h"
 #include "console/base/call_site.h"
 #include "console/base/decimal.h"
 #include "console/conversions/conversion_result.h"
@@ -31,9 +31,8 @@ inline constexpr int kDigitWord = sizeof(std::uint64_t);
 // parse_eight_digits_unrolled); here it also finds where a shorter run ends and aligns it.
 //
 // The run of digits at the start of eight bytes taken as one 64-bit word, the first byte the
-// lowest (x86 is little-endian), and its value.
+// lowest, and its value.
 inline DigitRun LeadingDigits(std::uint64_t word) {
-  static_assert(std::endian::native == std::endian::little);
   constexpr std::uint64_t kEveryByteZeroDigit = 0x3030303030303030;
   constexpr std::uint64_t kEveryByteTenToHighBit = 0x7676767676767676;  // 0x80 - 10
   constexpr std::uint64_t kEveryByteHighBit = 0x8080808080808080;
@@ -56,17 +55,13 @@ inline DigitRun LeadingDigits(std::uint64_t word) {
   return {v, count};
 }
 
-// The bytes from `p` on as one word, as many as there are before `end` up to eight, and zero
-// bytes (no digits) after them.
+// The bytes from `p` on as one word, the first byte the lowest, as many as there are before
+// `end` up to eight, and zero bytes (no digits) after them.
 inline std::uint64_t WordAt(const char* p, const char* end) {
-  std::uint64_t word = 0;
   const std::ptrdiff_t available = end - p;
-  if (available >= kDigitWord) {
-    std::memcpy(&word, p, kDigitWord);
-  } else if (available > 0) {
-    std::memcpy(&word, p, static_cast<std::size_t>(available));
-  }
-  return word;
+  if (available >= kDigitWord) return LoadLittleEndian<std::uint64_t>(p);
+  if (available > 0) return LoadLittleEndianPrefix(p, static_cast<std::size_t>(available));
+  return 0;
 }
 
 }  // namespace detail
@@ -76,7 +71,8 @@ inline std::uint64_t WordAt(const char* p, const char* end) {
 // byte before `end` that cannot go on with it. M is exact in a 64-bit integer and e is -f, f
 // the digits after the '.', so the steps give V = M ÷ P(f), or M when f is 0, which is
 // ConvertRealPrefix's result. One eight-byte word for each run of digits. False for any other
-// number (nothing but a sign, a run of eight digits or more, an exponent).
+// number (nothing but a sign, a run of eight digits or more, an exponent). Always inline: the
+// reader's every common number goes through it, and a call would cost it more than the rest.
 CONSOLE_ALWAYS_INLINE bool ConvertShortDecimal(const char* p, const char* const end,
                                                RealPrefix& number) {
   const bool negative = TakeSign(p, end);

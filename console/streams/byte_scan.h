@@ -7,7 +7,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
+
+#include "console/base/byte_order.h"
 
 namespace console {
 
@@ -29,9 +30,7 @@ const std::uint8_t* Scan(const std::uint8_t* p, const std::uint8_t* end, Sought 
   static_assert(kBound > 0 && kBound <= 0x80);
   constexpr std::size_t kWord = sizeof(std::uint64_t);
   for (; static_cast<std::size_t>(end - p) >= kWord; p += kWord) {
-    std::uint64_t word;
-    std::memcpy(&word, p, kWord);
-    if (!HoldsByteBelow(word, kBound)) continue;
+    if (!HoldsByteBelow(LoadLittleEndian<std::uint64_t>(p), kBound)) continue;
     for (std::size_t i = 0; i < kWord; ++i) {
       if (sought(p[i])) return p + i;
     }

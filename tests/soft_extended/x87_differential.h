@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "console/base/byte_order.h"
 #include "console/base/codes.h"
 #include "console/conversions/soft_extended.h"
 #include "tests/soft_extended/operand_generator.h"
@@ -32,21 +33,20 @@ inline void LoadX87ControlWord() {
   __asm__ volatile("fninit\n\tfldcw %0" : : "m"(controlWord));
 }
 
+// The x87's ten bytes in memory: the significand, then the sign and exponent, each least
+// significant byte first.
 inline long double ToHardware(SoftExtended x) {
   long double value = 0;
-  const std::uint64_t significand = x.Significand();
-  const std::uint16_t signAndExponent = x.SignAndExponent();
-  std::memcpy(&value, &significand, 8);
-  std::memcpy(reinterpret_cast<unsigned char*>(&value) + 8, &signAndExponent, 2);
+  auto* const bytes = reinterpret_cast<unsigned char*>(&value);
+  console::StoreLittleEndian(bytes, x.Significand());
+  console::StoreLittleEndian(bytes + 8, x.SignAndExponent());
   return value;
 }
 
 inline SoftExtended FromHardware(long double value) {
-  std::uint64_t significand = 0;
-  std::uint16_t signAndExponent = 0;
-  std::memcpy(&significand, &value, 8);
-  std::memcpy(&signAndExponent, reinterpret_cast<const unsigned char*>(&value) + 8, 2);
-  return SoftExtended::FromBits(signAndExponent, significand);
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(&value);
+  return SoftExtended::FromBits(console::LoadLittleEndian<std::uint16_t>(bytes + 8),
+                                console::LoadLittleEndian<std::uint64_t>(bytes));
 }
 
 // The operands pass through memory the compiler cannot see into, so that the hardware, and not
