@@ -20,6 +20,18 @@
 
 namespace console {
 
+// The fields of the two formats that the inline load and store of a double need; the software
+// type's code out of line uses the same.
+namespace soft_extended_format {
+inline constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
+// double: 52 stored fraction bits under an 11-bit exponent field biased by 1023, all ones for
+// the infinities and NaNs; a store to double drops the lowest 11 bits of the significand.
+inline constexpr int kDoubleFractionBits = 52;
+inline constexpr int kDoubleBias = 1023;
+inline constexpr int kDoubleSpecialExponent = 0x7FF;
+inline constexpr int kDroppedInDouble = 63 - kDoubleFractionBits;
+}  // namespace soft_extended_format
+
 class SoftExtended {
  public:
   // Positive zero.
@@ -32,16 +44,49 @@ class SoftExtended {
   constexpr SoftExtended(T value) : SoftExtended(FromUint64(value)) {}
 
   // Exact, as the x87 loads a double: denormals normalised, a NaN made quiet with its payload
-  // kept at the top of the significand.
-  SoftExtended(double value);
+  // kept at the top of the significand. A normal double, the common case, is rebiased here and
+  // its fraction put under the integer bit; zeros, denormals, infinities and NaNs are loaded out
+  // of line.
+  SoftExtended(double value) {
+    using namespace soft_extended_format;
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const auto field = static_cast<std::uint32_t>(bits >> kDoubleFractionBits) &
+                       static_cast<std::uint32_t>(kDoubleSpecialExponent);
+    if (field - 1 < kDoubleSpecialExponent - 1) {
+      significand_ = (bits << kDroppedInDouble) | kIntegerBit;
+      signAndExponent_ = static_cast<std::uint16_t>(((bits >> 48) & kSignBit) |
+                                                    (field + kExponentBias - kDoubleBias));
+    } else {
+      *this = FromDoubleNotNormal(bits);
+    }
+  }
 
   // Mixing with the hardware's long double would go through double and lose bits unseen.
   SoftExtended(long double) = delete;
 
   // Rounded to double as the x87 stores one: to nearest with ties to even, to a double denormal
   // or zero below the double normal range, to infinity beyond it; a NaN keeps its sign and the
-  // top of its payload and is quiet.
-  explicit operator double() const;
+  // top of its payload and is quiet. A value in the double's normal range, the common case, is
+  // rounded here: the 11 bits that a double lacks decide, and a carry out of the fraction steps
+  // the exponent up (to infinity from the top binade). Anything else is stored out of line.
+  explicit operator double() const {
+    using namespace soft_extended_format;
+    const std::uint32_t field = signAndExponent_ & kSpecialExponent;
+    constexpr std::uint32_t kRebias = kExponentBias - kDoubleBias;
+    if (field - kRebias - 1 < kDoubleSpecialExponent - 1) {
+      const std::uint64_t kept = significand_ >> kDroppedInDouble;
+      constexpr std::uint64_t kDroppedMask = (std::uint64_t{1} << kDroppedInDouble) - 1;
+      constexpr std::uint64_t kDroppedHalf = std::uint64_t{1} << (kDroppedInDouble - 1);
+      // Up when the dropped bits exceed half, or are exactly half with kept odd.
+      const std::uint64_t up = ((significand_ & kDroppedMask) + (kept & 1)) > kDroppedHalf;
+      // kept carries the integer bit at bit 52, which adds one to the field below it.
+      const std::uint64_t magnitude =
+          (static_cast<std::uint64_t>(field - kRebias - 1) << kDoubleFractionBits) + kept + up;
+      return std::bit_cast<double>((static_cast<std::uint64_t>(signAndExponent_ & kSignBit) << 48) |
+                                   magnitude);
+    }
+    return ToDoubleNotNormal(*this);
+  }
 
   // The fields of signAndExponent; the exponent field all ones holds the infinities and NaNs.
   static constexpr std::uint16_t kSignBit = 0x8000;
@@ -96,13 +141,20 @@ class SoftExtended {
     const int shift = std::countl_zero(value);
     return FromBits(static_cast<std::uint16_t>(kExponentBias + 63 - shift), value << shift);
   }
-  // The magnitude in unsigned arithmetic, so that -2^63 has one too.
+  // The magnitude in unsigned arithmetic, so that -2^63 has one too; the sign goes on after.
   static constexpr SoftExtended FromInt64(std::int64_t value) {
-    return value < 0 ? -FromUint64(std::uint64_t{0} - static_cast<std::uint64_t>(value))
-                     : FromUint64(static_cast<std::uint64_t>(value));
+    const auto bits = static_cast<std::uint64_t>(value);
+    SoftExtended x = FromUint64(value < 0 ? std::uint64_t{0} - bits : bits);
+    x.signAndExponent_ |= static_cast<std::uint16_t>((bits >> 63) << 15);
+    return x;
   }
 
   constexpr std::uint16_t ExponentField() const { return signAndExponent_ & kSpecialExponent; }
+
+  // The loads and stores that the inline paths above leave out: zeros, denormals, infinities
+  // and NaNs, and values outside the double's normal range.
+  static SoftExtended FromDoubleNotNormal(std::uint64_t bits);
+  static double ToDoubleNotNormal(SoftExtended x);
 
   // The order of the x87's ten bytes in memory: significand first, sign and exponent after it.
   std::uint64_t significand_ = 0;
