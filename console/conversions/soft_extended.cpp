@@ -8,35 +8,19 @@
 #include "console/conversions/soft_extended.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstdint>
-#include <utility>
 
 namespace console {
 
+using namespace soft_extended_detail;
+
 namespace {
 
-using Wide = unsigned __int128;
-
-constexpr int kBias = SoftExtended::kExponentBias;
-constexpr int kSpecialExponent = SoftExtended::kSpecialExponent;  // also the exponent's mask
-using soft_extended_format::kDoubleBias;
-using soft_extended_format::kDoubleFractionBits;
-using soft_extended_format::kDoubleSpecialExponent;
-using soft_extended_format::kDroppedInDouble;
-using soft_extended_format::kIntegerBit;
 constexpr std::uint64_t kQuietBit = std::uint64_t{1} << 62;
-constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;  // rest == kHalf: exactly halfway
 
 constexpr std::uint64_t kDoubleFractionMask = (std::uint64_t{1} << kDoubleFractionBits) - 1;
 constexpr std::uint64_t kDoubleQuietBit = std::uint64_t{1} << (kDoubleFractionBits - 1);
-
-SoftExtended Pack(bool negative, int exponentField, std::uint64_t significand) {
-  return SoftExtended::FromBits(
-      static_cast<std::uint16_t>((negative ? SoftExtended::kSignBit : 0) | exponentField),
-      significand);
-}
 
 SoftExtended Zero(bool negative) { return Pack(negative, 0, 0); }
 SoftExtended Infinity(bool negative) { return Pack(negative, kSpecialExponent, kIntegerBit); }
@@ -91,94 +75,6 @@ Wide ShiftRightSticky(Wide value, int shift) {
   return (value >> shift) | static_cast<Wide>(lost != 0);
 }
 
-int CountLeadingZeros(Wide value) {
-  const auto high = static_cast<std::uint64_t>(value >> 64);
-  return high != 0 ? std::countl_zero(high)
-                   : 64 + std::countl_zero(static_cast<std::uint64_t>(value));
-}
-
-// The quotient and remainder of high × 2^64 divided by d, for high < d, so that the quotient
-// fits a word: one instruction where the processor divides 128 bits by 64, the compiler's wide
-// division elsewhere.
-struct WordQuotient {
-  std::uint64_t quotient;
-  std::uint64_t remainder;
-};
-
-WordQuotient DivideWide(std::uint64_t high, std::uint64_t d) {
-#if defined(__x86_64__)
-  std::uint64_t quotient = 0;
-  std::uint64_t remainder = 0;
-  __asm__("divq %[d]"
-          : "=a"(quotient), "=d"(remainder)
-          : "a"(std::uint64_t{0}), "d"(high), [d] "rm"(d));
-  return {quotient, remainder};
-#else
-  const Wide numerator = Wide{high} << 64;
-  return {static_cast<std::uint64_t>(numerator / d), static_cast<std::uint64_t>(numerator % d)};
-#endif
-}
-
-// The divisors that the conversions meet most are powers of ten: the exactly held ones, 10^0 to
-// 10^27 (5^27 < 2^63), have each a binary exponent of its own, below 90. For those the table
-// holds, by exponent, the significand and the reciprocal floor((2^128 − 1) / d) − 2^64, with
-// which a division of two words by d takes two products and a correction (Möller and Granlund,
-// "Improved division by invariant integers"). A table slot without a power holds significand 0,
-// which no normal divisor has.
-struct PowerDivisor {
-  std::uint64_t significand = 0;
-  std::uint64_t reciprocal = 0;
-};
-
-constexpr int kExactPowersOfTen = 28;
-constexpr int kPowerDivisorExponents = 90;  // 10^27 < 2^90
-
-constexpr std::array<PowerDivisor, kPowerDivisorExponents> MakePowerDivisors() {
-  std::array<PowerDivisor, kPowerDivisorExponents> table{};
-  std::uint64_t fivePower = 1;
-  for (int k = 0; k < kExactPowersOfTen; ++k) {
-    // 10^k = 5^k × 2^k: 5^k normalised is the significand, and its leading bit's place plus k
-    // the exponent.
-    const int shift = std::countl_zero(fivePower);
-    const std::uint64_t d = fivePower << shift;
-    table[63 - shift + k] = {d, static_cast<std::uint64_t>(~Wide{0} / d)};
-    fivePower *= 5;
-  }
-  return table;
-}
-
-constexpr std::array<PowerDivisor, kPowerDivisorExponents> kPowerDivisors = MakePowerDivisors();
-
-// The quotient and remainder of high × 2^64 divided by d, for high < d, when d with the
-// exponent field `field` is a power of ten of the table; false for any other divisor.
-bool DivideByPowerOfTen(std::uint64_t high, int field, std::uint64_t d, WordQuotient& result) {
-  const auto exponent = static_cast<unsigned>(field - kBias);
-  if (exponent >= kPowerDivisorExponents || kPowerDivisors[exponent].significand != d) {
-    return false;
-  }
-  // The estimate (reciprocal × high + (high + 1) × 2^64) / 2^64 is the quotient or one above
-  // it, exceptionally one below; the remainder it leaves tells which.
-  const Wide estimate = Wide{kPowerDivisors[exponent].reciprocal} * high + (Wide{high + 1} << 64);
-  std::uint64_t quotient = static_cast<std::uint64_t>(estimate >> 64);
-  std::uint64_t remainder = 0 - quotient * d;
-  if (remainder > static_cast<std::uint64_t>(estimate)) {
-    --quotient;
-    remainder += d;
-  }
-  if (remainder >= d) {
-    ++quotient;
-    remainder -= d;
-  }
-  result = {quotient, remainder};
-  return true;
-}
-
-// 1 when `kept`, followed by the dropped bits `rest` at the top of a word, rounds up to nearest
-// with ties to even: rest above half, or exactly half with kept odd; else 0.
-std::uint64_t RoundingIncrement(std::uint64_t kept, std::uint64_t rest) {
-  return static_cast<std::uint64_t>(rest > kHalf - (kept & 1));
-}
-
 // Rounds (significand + rest / 2^64) × 2^(exponent − kBias − 63), the integer bit of
 // significand set, to nearest with ties to even. The exponent may lie outside the field.
 SoftExtended RoundAndPack(bool negative, int exponent, std::uint64_t significand,
@@ -204,8 +100,10 @@ SoftExtended RoundAndPack(bool negative, int exponent, std::uint64_t significand
   return Pack(negative, exponent, significand);
 }
 
+}  // namespace
+
 // a + b, with b's sign flipped for a subtraction; a NaN operand keeps its own sign.
-[[gnu::noinline]] SoftExtended Sum(SoftExtended a, SoftExtended b, bool negateB) {
+SoftExtended soft_extended_detail::Sum(SoftExtended a, SoftExtended b, bool negateB) {
   if (IsNan(a) || IsNan(b)) return PropagateNan(a, b);
   const Finite x = Unpack(a);
   const Finite y = Unpack(b, negateB);
@@ -243,7 +141,7 @@ SoftExtended RoundAndPack(bool negative, int exponent, std::uint64_t significand
                       static_cast<std::uint64_t>(sum));
 }
 
-[[gnu::noinline]] SoftExtended Product(SoftExtended a, SoftExtended b) {
+SoftExtended soft_extended_detail::Product(SoftExtended a, SoftExtended b) {
   if (IsNan(a) || IsNan(b)) return PropagateNan(a, b);
   const bool negative = SignBit(a) != SignBit(b);
   if (IsInf(a) || IsInf(b)) return IsZero(a) || IsZero(b) ? DefaultNan() : Infinity(negative);
@@ -261,7 +159,7 @@ SoftExtended RoundAndPack(bool negative, int exponent, std::uint64_t significand
                       static_cast<std::uint64_t>(product));
 }
 
-[[gnu::noinline]] SoftExtended Quotient(SoftExtended a, SoftExtended b) {
+SoftExtended soft_extended_detail::Quotient(SoftExtended a, SoftExtended b) {
   if (IsNan(a) || IsNan(b)) return PropagateNan(a, b);
   const bool negative = SignBit(a) != SignBit(b);
   if (IsInf(a)) return IsInf(b) ? DefaultNan() : Infinity(negative);
@@ -284,97 +182,6 @@ SoftExtended RoundAndPack(bool negative, int exponent, std::uint64_t significand
   return RoundAndPack(negative, x.exponent - y.exponent + kBias - (atLeastOne ? 0 : 1),
                       kIntegerBit | (low >> 1), (low << 63) | (inexact ? 1 : 0));
 }
-
-// The fast paths: both operands normal and the result, before rounding, normal too, so that it
-// rounds at the 64th bit, and a carry out of the significand at the top of the range gives the
-// encoding of infinity by itself. Anything else (zeros, denormals, infinities, NaNs, a result
-// that may be tiny) goes the general way above. A normal operand has an exponent field from 1
-// to 0x7FFE, and then, being canonical, its integer bit set.
-bool BothNormal(int fieldA, int fieldB) {
-  return static_cast<unsigned>(fieldA - 1) < kSpecialExponent - 1 &&
-         static_cast<unsigned>(fieldB - 1) < kSpecialExponent - 1;
-}
-
-bool NormalField(int field) { return static_cast<unsigned>(field - 1) < kSpecialExponent - 1; }
-
-// A normal result, its significand (integer bit set) plus `up`, 0 or 1, to round it.
-SoftExtended RoundedUp(bool negative, int exponent, std::uint64_t significand, std::uint64_t up) {
-  significand += up;
-  if (significand < up) {
-    significand = kIntegerBit;  // 2^64 is 2^63 one exponent up; past 0x7FFE that is infinity
-    ++exponent;
-  }
-  return Pack(negative, exponent, significand);
-}
-
-// A normal result: significand with its integer bit set, rest the bits below its last place.
-SoftExtended RoundNormal(bool negative, int exponent, std::uint64_t significand,
-                         std::uint64_t rest) {
-  return RoundedUp(negative, exponent, significand, RoundingIncrement(significand, rest));
-}
-
-int Field(SoftExtended x) { return x.SignAndExponent() & kSpecialExponent; }
-
-// a + b of two normal operands whose exponents differ by less than 64, b's sign flipped for a
-// subtraction: the larger magnitude's significand in one word, the other's moved right by the
-// gap into a high word and the low word of the bits it shifts out, so that the sum or
-// difference is exact in two words. A sum may carry out of the top: one place right, the bit
-// that falls off kept as sticky. A difference of a larger magnitude minus a smaller may lose
-// its leading bit: by one place for a gap of 2 or more, where one place left restores it, and
-// by any number of places for a gap of 0 or 1. Any other operands, and a result outside the
-// normal range, take the general sum.
-[[gnu::always_inline]] inline SoftExtended FastSum(SoftExtended a, SoftExtended b, bool negateB) {
-  int fieldA = Field(a);
-  int fieldB = Field(b);
-  if (!BothNormal(fieldA, fieldB)) return Sum(a, b, negateB);
-  std::uint64_t sa = a.Significand();
-  std::uint64_t sb = b.Significand();
-  bool negative = SignBit(a);
-  const bool subtract = (SignBit(b) != negateB) != negative;
-  if (fieldA < fieldB || (fieldA == fieldB && sa < sb)) {
-    std::swap(fieldA, fieldB);
-    std::swap(sa, sb);
-    negative = negative != subtract;  // b's own sign, flipped for a subtraction
-  }
-  const int gap = fieldA - fieldB;
-  if (gap >= 64) return Sum(a, b, negateB);
-  const std::uint64_t high = sb >> gap;
-  const std::uint64_t low = (sb << 1) << (63 - gap);  // the bits shifted out, at the top
-  int exponent = fieldA;
-  std::uint64_t significand = 0;
-  std::uint64_t rest = 0;
-  if (!subtract) {
-    significand = sa + high;
-    rest = low;
-    if (significand < sa) {
-      rest = (significand << 63) | (rest >> 1) | (rest & 1);
-      significand = kIntegerBit | (significand >> 1);
-      ++exponent;
-    }
-  } else {
-    rest = 0 - low;
-    significand = sa - high - static_cast<std::uint64_t>(low != 0);
-    if (significand < kIntegerBit) {
-      if (gap >= 2) {
-        significand = (significand << 1) | (rest >> 63);
-        rest <<= 1;
-        --exponent;
-      } else {
-        Wide difference = (Wide{significand} << 64) | rest;
-        if (difference == 0) return Zero(false);  // x − x is +0 under rounding to nearest
-        const int shift = CountLeadingZeros(difference);
-        difference <<= shift;
-        significand = static_cast<std::uint64_t>(difference >> 64);
-        rest = static_cast<std::uint64_t>(difference);
-        exponent -= shift;
-      }
-    }
-  }
-  if (!NormalField(exponent)) return Sum(a, b, negateB);
-  return RoundNormal(negative, exponent, significand, rest);
-}
-
-}  // namespace
 
 // The general load: the inline path takes the normal doubles, but this one gives every double
 // its value.
@@ -435,52 +242,6 @@ double SoftExtended::ToDoubleNotNormal(SoftExtended value) {
   // up, into infinity at the top and into the smallest normal from the largest denormal.
   return std::bit_cast<double>(
       sign | ((static_cast<std::uint64_t>(field - 1) << kDoubleFractionBits) + kept));
-}
-
-SoftExtended operator+(SoftExtended a, SoftExtended b) { return FastSum(a, b, false); }
-
-SoftExtended operator-(SoftExtended a, SoftExtended b) { return FastSum(a, b, true); }
-
-SoftExtended operator*(SoftExtended a, SoftExtended b) {
-  const int fieldA = Field(a);
-  const int fieldB = Field(b);
-  if (BothNormal(fieldA, fieldB)) {
-    // Two significands in [2^63, 2^64) give a product in [2^126, 2^128), moved up to bit 127.
-    Wide product = Wide{a.Significand()} * b.Significand();
-    const int top = static_cast<int>(product >> 127);
-    product <<= 1 - top;
-    const int exponent = fieldA + fieldB - kBias + top;
-    if (NormalField(exponent)) {
-      return RoundNormal(SignBit(a) != SignBit(b), exponent,
-                         static_cast<std::uint64_t>(product >> 64),
-                         static_cast<std::uint64_t>(product));
-    }
-  }
-  return Product(a, b);
-}
-
-SoftExtended operator/(SoftExtended a, SoftExtended b) {
-  const int fieldA = Field(a);
-  const int fieldB = Field(b);
-  if (BothNormal(fieldA, fieldB)) {
-    // As in the general quotient: the first bit is 1, and the remainder that it leaves, below
-    // b's significand, gives 64 more bits in one division of two words by one.
-    const std::uint64_t sa = a.Significand();
-    const std::uint64_t sb = b.Significand();
-    const bool atLeastOne = sa >= sb;
-    const int exponent = fieldA - fieldB + kBias - (atLeastOne ? 0 : 1);
-    if (NormalField(exponent)) {
-      const std::uint64_t remainder = atLeastOne ? sa - sb : 2 * sa - sb;
-      WordQuotient q;
-      if (!DivideByPowerOfTen(remainder, fieldB, sb, q)) q = DivideWide(remainder, sb);
-      // Of the 65 bits 1.q the top 64 are the significand; the last one is the rounding bit,
-      // and the remainder the sticky bit below it.
-      return RoundedUp(
-          SignBit(a) != SignBit(b), exponent, kIntegerBit | (q.quotient >> 1),
-          q.quotient & ((q.quotient >> 1) | static_cast<std::uint64_t>(q.remainder != 0)) & 1);
-    }
-  }
-  return Quotient(a, b);
 }
 
 bool operator==(SoftExtended a, SoftExtended b) {
