@@ -78,7 +78,8 @@ class SoftExtended {
       constexpr std::uint64_t kDroppedMask = (std::uint64_t{1} << kDroppedInDouble) - 1;
       constexpr std::uint64_t kDroppedHalf = std::uint64_t{1} << (kDroppedInDouble - 1);
       // Up when the dropped bits exceed half, or are exactly half with kept odd.
-      const std::uint64_t up = ((significand_ & kDroppedMask) + (kept & 1)) > kDroppedHalf;
+      const auto up =
+          static_cast<std::uint64_t>(((significand_ & kDroppedMask) + (kept & 1)) > kDroppedHalf);
       // kept carries the integer bit at bit 52, which adds one to the field below it.
       const std::uint64_t magnitude =
           (static_cast<std::uint64_t>(field - kRebias - 1) << kDoubleFractionBits) + kept + up;
@@ -155,7 +156,7 @@ class SoftExtended {
   // The loads and stores that the inline paths above leave out: zeros, denormals, infinities
   // and NaNs, and values outside the double's normal range.
   static SoftExtended FromDoubleNotNormal(std::uint64_t bits);
-  static double ToDoubleNotNormal(SoftExtended x);
+  static double ToDoubleNotNormal(SoftExtended value);
 
   // The order of the x87's ten bytes in memory: significand first, sign and exponent after it.
   std::uint64_t significand_ = 0;
