@@ -304,14 +304,14 @@ inline bool DivideByPowerOfTen(std::uint64_t high, int field, std::uint64_t d,
   return true;
 }
 
-// a + b of two normal operands whose exponents differ by less than 64, b's sign flipped for a
-// subtraction: the larger magnitude's significand in one word, the other's moved right by the
-// gap into a high word and the low word of the bits it shifts out, so that the sum or
-// difference is exact in two words. A sum may carry out of the top: one place right, the bit
-// that falls off kept as sticky. A difference of a larger magnitude minus a smaller may lose
-// its leading bit: by one place for a gap of 2 or more, where one place left restores it, and
-// by any number of places for a gap of 0 or 1. Any other operands, and a result outside the
-// normal range, take the general sum.
+// a + b of two normal operands, b's sign flipped for a subtraction. For exponents less than 64
+// apart, the larger magnitude's significand is one word and the other's, moved right by the
+// gap, a high word and a low word of the bits it shifts out, so that the sum or difference is
+// exact in two words. A sum may carry out of the top: one place right, the bit that falls off
+// kept as sticky. A difference of a larger magnitude minus a smaller may lose its leading bit:
+// by one place for a gap of 2 or more, where one place left restores it, and by any number of
+// places for a gap of 0 or 1. Other operands, and a result outside the normal range, take the
+// general sum.
 [[gnu::always_inline]] inline SoftExtended FastSum(SoftExtended a, SoftExtended b, bool negateB) {
   int fieldA = Field(a);
   int fieldB = Field(b);
@@ -330,7 +330,13 @@ inline bool DivideByPowerOfTen(std::uint64_t high, int field, std::uint64_t d,
     negative = negative != subtract;  // b's own sign, flipped for a subtraction
   }
   const int gap = fieldA - fieldB;
-  if (gap >= 64) return Sum(a, b, negateB);
+  if (gap >= 64) {
+    // From a gap of 66 on, b lies below a quarter of a's last place, and the sum or difference
+    // rounds back to a; for a power of two, whose lower neighbour is only half a last place
+    // away, too. The gaps of 64 and 65 take the general sum.
+    if (gap >= 66) return Pack(negative, fieldA, sa);
+    return Sum(a, b, negateB);
+  }
   const std::uint64_t high = sb >> gap;
   const std::uint64_t low = (sb << 1) << (63 - gap);  // the bits shifted out, at the top
   int exponent = fieldA;

@@ -87,6 +87,13 @@ constexpr BinaryRow kBinaryRows[] = {
      kOne,
      {0x3FBF, 0x8000000000000000},
      {0x3FFE, 0xFFFFFFFFFFFFFFFF}},
+    // 2^-65 (1 - 2^-64), 66 binades below 1, lies just under the midpoint 2^-65 between 1 and
+    // its lower neighbour 1 - 2^-64.
+    {"1 - 2^-65 (1 - 2^-64) rounds back to 1",
+     Operation::kSub,
+     kOne,
+     {0x3FBD, 0xFFFFFFFFFFFFFFFF},
+     kOne},
     {"1 - 2^-16382 rounds back to 1", Operation::kSub, kOne, kSmallestNormal, kOne},
     {"1 + 2^-16445 rounds back to 1", Operation::kAdd, kOne, kSmallestDenormal, kOne},
     // Operands a few places apart. 2 - 2^-63 + 2^-62 = 2 + 2^-63 carries into [2, 4), where
