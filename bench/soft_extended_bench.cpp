@@ -61,6 +61,29 @@ void Div(benchmark::State& state) {
   Binary<T>(state, [](T x, T y) { return x / y; });
 }
 
+// A whole number of up to ten digits divided by 10^f, f from 1 to 7, as the number readers
+// convert a short decimal: the divisors are the exactly held powers of ten.
+template <typename T>
+void DivPowerOfTen(benchmark::State& state) {
+  std::vector<T> digits(kCount);
+  std::vector<T> powers(kCount);
+  std::uint64_t seed = 3;
+  for (std::size_t i = 0; i < kCount; ++i) {
+    seed = seed * 6364136223846793005 + 1442695040888963407;
+    digits[i] = static_cast<T>(static_cast<std::int64_t>((seed >> 20) % 10000000000));
+    std::int64_t power = 10;
+    for (std::size_t f = 1; f < 1 + i % 7; ++f) power *= 10;
+    powers[i] = static_cast<T>(power);
+  }
+  std::vector<T> result(kCount);
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < kCount; ++i) result[i] = digits[i] / powers[i];
+    benchmark::DoNotOptimize(result.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kCount));
+}
+
 template <typename T>
 void FromDouble(benchmark::State& state) {
   const std::vector<double> a = Doubles(1);
@@ -110,6 +133,8 @@ BENCHMARK(Mul<long double>)->Name("mul/x87");
 BENCHMARK(Mul<SoftExtended>)->Name("mul/soft");
 BENCHMARK(Div<long double>)->Name("div/x87");
 BENCHMARK(Div<SoftExtended>)->Name("div/soft");
+BENCHMARK(DivPowerOfTen<long double>)->Name("div_power_of_ten/x87");
+BENCHMARK(DivPowerOfTen<SoftExtended>)->Name("div_power_of_ten/soft");
 BENCHMARK(FromDouble<long double>)->Name("from_double/x87");
 BENCHMARK(FromDouble<SoftExtended>)->Name("from_double/soft");
 BENCHMARK(ToDouble<long double>)->Name("to_double/x87");

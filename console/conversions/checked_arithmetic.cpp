@@ -14,10 +14,14 @@ namespace {
 
 // The faults of an operation on a and b that gave `result`: a NaN from operands that are not
 // NaN is an invalid operation (∞ − ∞, 0 × ∞, 0 ÷ 0, ∞ ÷ ∞), an infinity from finite operands an
-// overflow.
-void CheckResult(Extended result, Extended a, Extended b, const void* address) {
+// overflow. A finite result, the common case, has no fault and is told apart first.
+void CheckNotFinite(Extended result, Extended a, Extended b, const void* address) {
   if (IsNan(result) && !IsNan(a) && !IsNan(b)) Fault(kFaultFloatInvalidOperation, address);
-  if (!IsFinite(result) && IsFinite(a) && IsFinite(b)) Fault(kFaultFloatOverflow, address);
+  if (IsFinite(a) && IsFinite(b)) Fault(kFaultFloatOverflow, address);
+}
+
+inline void CheckResult(Extended result, Extended a, Extended b, const void* address) {
+  if (!IsFinite(result)) CheckNotFinite(result, a, b, address);
 }
 
 }  // namespace

@@ -13,29 +13,14 @@
 
 namespace console {
 
+using namespace soft_extended_detail;
+
 namespace {
 
-using Wide = unsigned __int128;
-
-constexpr int kBias = SoftExtended::kExponentBias;
-constexpr int kSpecialExponent = SoftExtended::kSpecialExponent;  // also the exponent's mask
-constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
 constexpr std::uint64_t kQuietBit = std::uint64_t{1} << 62;
-constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;  // rest == kHalf: exactly halfway
 
-// double: 52 stored fraction bits, an 11-bit exponent biased by 1023.
-constexpr int kDoubleFractionBits = 52;
-constexpr int kDoubleBias = 1023;
-constexpr int kDoubleSpecialExponent = 0x7FF;
 constexpr std::uint64_t kDoubleFractionMask = (std::uint64_t{1} << kDoubleFractionBits) - 1;
 constexpr std::uint64_t kDoubleQuietBit = std::uint64_t{1} << (kDoubleFractionBits - 1);
-constexpr int kDroppedInDouble = 63 - kDoubleFractionBits;  // significand bits a double lacks
-
-SoftExtended Pack(bool negative, int exponentField, std::uint64_t significand) {
-  return SoftExtended::FromBits(
-      static_cast<std::uint16_t>((negative ? SoftExtended::kSignBit : 0) | exponentField),
-      significand);
-}
 
 SoftExtended Zero(bool negative) { return Pack(negative, 0, 0); }
 SoftExtended Infinity(bool negative) { return Pack(negative, kSpecialExponent, kIntegerBit); }
@@ -90,19 +75,6 @@ Wide ShiftRightSticky(Wide value, int shift) {
   return (value >> shift) | static_cast<Wide>(lost != 0);
 }
 
-int CountLeadingZeros(Wide value) {
-  const auto high = static_cast<std::uint64_t>(value >> 64);
-  return high != 0 ? std::countl_zero(high)
-                   : 64 + std::countl_zero(static_cast<std::uint64_t>(value));
-}
-
-// 1 when `kept`, followed by the dropped bits `rest` at the top of a word, rounds up to nearest
-// with ties to even: rest above half, or exactly half with kept odd; else 0.
-std::uint64_t RoundingIncrement(std::uint64_t kept, std::uint64_t rest) {
-  return static_cast<std::uint64_t>(rest > kHalf) |
-         (static_cast<std::uint64_t>(rest == kHalf) & kept & 1);
-}
-
 // Rounds (significand + rest / 2^64) × 2^(exponent − kBias − 63), the integer bit of
 // significand set, to nearest with ties to even. The exponent may lie outside the field.
 SoftExtended RoundAndPack(bool negative, int exponent, std::uint64_t significand,
@@ -128,8 +100,10 @@ SoftExtended RoundAndPack(bool negative, int exponent, std::uint64_t significand
   return Pack(negative, exponent, significand);
 }
 
+}  // namespace
+
 // a + b, with b's sign flipped for a subtraction; a NaN operand keeps its own sign.
-SoftExtended Sum(SoftExtended a, SoftExtended b, bool negateB) {
+SoftExtended soft_extended_detail::Sum(SoftExtended a, SoftExtended b, bool negateB) {
   if (IsNan(a) || IsNan(b)) return PropagateNan(a, b);
   const Finite x = Unpack(a);
   const Finite y = Unpack(b, negateB);
@@ -167,44 +141,83 @@ SoftExtended Sum(SoftExtended a, SoftExtended b, bool negateB) {
                       static_cast<std::uint64_t>(sum));
 }
 
-}  // namespace
+SoftExtended soft_extended_detail::Product(SoftExtended a, SoftExtended b) {
+  if (IsNan(a) || IsNan(b)) return PropagateNan(a, b);
+  const bool negative = SignBit(a) != SignBit(b);
+  if (IsInf(a) || IsInf(b)) return IsZero(a) || IsZero(b) ? DefaultNan() : Infinity(negative);
+  if (IsZero(a) || IsZero(b)) return Zero(negative);
+  const Finite x = Normalized(Unpack(a));
+  const Finite y = Normalized(Unpack(b));
+  // Two significands in [2^63, 2^64) give a product in [2^126, 2^128).
+  Wide product = Wide{x.significand} * y.significand;
+  const int shift = (product >> 127) != 0 ? 0 : 1;
+  product <<= shift;
+  // The value is product × 2^(ex + ey − 2·kBias − 126 − shift); taking its top word as the
+  // significand leaves the exponent ex + ey − kBias + 1 − shift.
+  return RoundAndPack(negative, x.exponent + y.exponent - kBias + 1 - shift,
+                      static_cast<std::uint64_t>(product >> 64),
+                      static_cast<std::uint64_t>(product));
+}
 
-SoftExtended::SoftExtended(double value) {
-  const auto bits = std::bit_cast<std::uint64_t>(value);
+SoftExtended soft_extended_detail::Quotient(SoftExtended a, SoftExtended b) {
+  if (IsNan(a) || IsNan(b)) return PropagateNan(a, b);
+  const bool negative = SignBit(a) != SignBit(b);
+  if (IsInf(a)) return IsInf(b) ? DefaultNan() : Infinity(negative);
+  if (IsInf(b)) return Zero(negative);
+  if (IsZero(b)) return IsZero(a) ? DefaultNan() : Infinity(negative);
+  if (IsZero(a)) return Zero(negative);
+  const Finite x = Normalized(Unpack(a));
+  const Finite y = Normalized(Unpack(b));
+  // The quotient's first bit is always 1: with x.s >= y.s it stands for 1 and leaves x.s − y.s,
+  // otherwise (x.s/y.s in (1/2, 1)) it stands for 1/2 and leaves 2·x.s − y.s. Either remainder
+  // is below y.s, so 64 more quotient bits come from one 128-by-64 division.
+  const bool atLeastOne = x.significand >= y.significand;
+  const std::uint64_t remainder =
+      atLeastOne ? x.significand - y.significand : 2 * x.significand - y.significand;
+  const WordQuotient q = DivideWide(remainder, y.significand);
+  const std::uint64_t low = q.quotient;
+  const bool inexact = q.remainder != 0;
+  // x/y is 1.low × 2^(ex − ey), or half that: of the 65 bits 1.low the top 64 are the
+  // significand, and the last one leads rest.
+  return RoundAndPack(negative, x.exponent - y.exponent + kBias - (atLeastOne ? 0 : 1),
+                      kIntegerBit | (low >> 1), (low << 63) | (inexact ? 1 : 0));
+}
+
+// The general load: the inline path takes the normal doubles, but this one gives every double
+// its value.
+SoftExtended SoftExtended::FromDoubleNotNormal(std::uint64_t bits) {
   const bool negative = (bits >> 63) != 0;
   const int field = static_cast<int>(bits >> kDoubleFractionBits) & kDoubleSpecialExponent;
   const std::uint64_t fraction = bits & kDoubleFractionMask;
   if (field == kDoubleSpecialExponent) {
-    *this = fraction == 0 ? Infinity(negative)
-                          : Pack(negative, kSpecialExponent,
-                                 kIntegerBit | kQuietBit | (fraction << kDroppedInDouble));
-  } else if (field == 0) {
-    // A double denormal is fraction × 2^(1 − 1023 − 52); normalised it fits the wider exponent.
-    if (fraction == 0) {
-      *this = Zero(negative);
-    } else {
-      const int shift = std::countl_zero(fraction);
-      *this = Pack(negative, kBias + 63 - shift - (kDoubleBias + kDoubleFractionBits - 1),
-                   fraction << shift);
-    }
-  } else {
-    *this =
-        Pack(negative, field - kDoubleBias + kBias, kIntegerBit | (fraction << kDroppedInDouble));
+    return fraction == 0 ? Infinity(negative)
+                         : Pack(negative, kSpecialExponent,
+                                kIntegerBit | kQuietBit | (fraction << kDroppedInDouble));
   }
+  if (field == 0) {
+    // A double denormal is fraction × 2^(1 − 1023 − 52); normalised it fits the wider exponent.
+    if (fraction == 0) return Zero(negative);
+    const int shift = std::countl_zero(fraction);
+    return Pack(negative, kBias + 63 - shift - (kDoubleBias + kDoubleFractionBits - 1),
+                fraction << shift);
+  }
+  return Pack(negative, field - kDoubleBias + kBias, kIntegerBit | (fraction << kDroppedInDouble));
 }
 
-SoftExtended::operator double() const {
-  const std::uint64_t sign = SignBit(*this) ? std::uint64_t{1} << 63 : 0;
+// The general store: the inline path takes the values in the double's normal range, but this
+// one stores every value.
+double SoftExtended::ToDoubleNotNormal(SoftExtended value) {
+  const std::uint64_t sign = SignBit(value) ? std::uint64_t{1} << 63 : 0;
   const std::uint64_t infinity = std::uint64_t{kDoubleSpecialExponent} << kDoubleFractionBits;
-  if (IsNan(*this)) {
+  if (IsNan(value)) {
     // The payload's top 51 bits, and the quiet bit.
     return std::bit_cast<double>(sign | infinity | kDoubleQuietBit |
-                                 ((significand_ >> kDroppedInDouble) & kDoubleFractionMask));
+                                 ((value.Significand() >> kDroppedInDouble) & kDoubleFractionMask));
   }
-  if (IsInf(*this)) return std::bit_cast<double>(sign | infinity);
-  if (significand_ == 0) return std::bit_cast<double>(sign);
+  if (IsInf(value)) return std::bit_cast<double>(sign | infinity);
+  if (value.Significand() == 0) return std::bit_cast<double>(sign);
 
-  const Finite x = Normalized(Unpack(*this));
+  const Finite x = Normalized(Unpack(value));
   int field = x.exponent - kBias + kDoubleBias;  // the double exponent field of the integer bit
   if (field >= kDoubleSpecialExponent) return std::bit_cast<double>(sign | infinity);
   // Keep 53 bits, or fewer below the double normal range, where the grid is that of field 1.
@@ -229,52 +242,6 @@ SoftExtended::operator double() const {
   // up, into infinity at the top and into the smallest normal from the largest denormal.
   return std::bit_cast<double>(
       sign | ((static_cast<std::uint64_t>(field - 1) << kDoubleFractionBits) + kept));
-}
-
-SoftExtended operator+(SoftExtended a, SoftExtended b) { return Sum(a, b, false); }
-
-SoftExtended operator-(SoftExtended a, SoftExtended b) { return Sum(a, b, true); }
-
-SoftExtended operator*(SoftExtended a, SoftExtended b) {
-  if (IsNan(a) || IsNan(b)) return PropagateNan(a, b);
-  const bool negative = SignBit(a) != SignBit(b);
-  if (IsInf(a) || IsInf(b)) return IsZero(a) || IsZero(b) ? DefaultNan() : Infinity(negative);
-  if (IsZero(a) || IsZero(b)) return Zero(negative);
-  const Finite x = Normalized(Unpack(a));
-  const Finite y = Normalized(Unpack(b));
-  // Two significands in [2^63, 2^64) give a product in [2^126, 2^128).
-  Wide product = Wide{x.significand} * y.significand;
-  const int shift = (product >> 127) != 0 ? 0 : 1;
-  product <<= shift;
-  // The value is product × 2^(ex + ey − 2·kBias − 126 − shift); taking its top word as the
-  // significand leaves the exponent ex + ey − kBias + 1 − shift.
-  return RoundAndPack(negative, x.exponent + y.exponent - kBias + 1 - shift,
-                      static_cast<std::uint64_t>(product >> 64),
-                      static_cast<std::uint64_t>(product));
-}
-
-SoftExtended operator/(SoftExtended a, SoftExtended b) {
-  if (IsNan(a) || IsNan(b)) return PropagateNan(a, b);
-  const bool negative = SignBit(a) != SignBit(b);
-  if (IsInf(a)) return IsInf(b) ? DefaultNan() : Infinity(negative);
-  if (IsInf(b)) return Zero(negative);
-  if (IsZero(b)) return IsZero(a) ? DefaultNan() : Infinity(negative);
-  if (IsZero(a)) return Zero(negative);
-  const Finite x = Normalized(Unpack(a));
-  const Finite y = Normalized(Unpack(b));
-  // The quotient's first bit is always 1: with x.s >= y.s it stands for 1 and leaves x.s − y.s,
-  // otherwise (x.s/y.s in (1/2, 1)) it stands for 1/2 and leaves 2·x.s − y.s. Either remainder
-  // is below y.s, so 64 more quotient bits come from one 128-by-64 division.
-  const bool atLeastOne = x.significand >= y.significand;
-  const std::uint64_t remainder =
-      atLeastOne ? x.significand - y.significand : 2 * x.significand - y.significand;
-  const Wide numerator = Wide{remainder} << 64;
-  const auto low = static_cast<std::uint64_t>(numerator / y.significand);
-  const bool inexact = static_cast<std::uint64_t>(numerator % y.significand) != 0;
-  // x/y is 1.low × 2^(ex − ey), or half that: of the 65 bits 1.low the top 64 are the
-  // significand, and the last one leads rest.
-  return RoundAndPack(negative, x.exponent - y.exponent + kBias - (atLeastOne ? 0 : 1),
-                      kIntegerBit | (low >> 1), (low << 63) | (inexact ? 1 : 0));
 }
 
 bool operator==(SoftExtended a, SoftExtended b) {

@@ -20,6 +20,18 @@
 
 namespace console {
 
+// The fields of the two formats that the inline paths below need; the software type's code out
+// of line uses the same.
+namespace soft_extended_detail {
+inline constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
+// double: 52 stored fraction bits under an 11-bit exponent field biased by 1023, all ones for
+// the infinities and NaNs; a store to double drops the lowest 11 bits of the significand.
+inline constexpr int kDoubleFractionBits = 52;
+inline constexpr int kDoubleBias = 1023;
+inline constexpr int kDoubleSpecialExponent = 0x7FF;
+inline constexpr int kDroppedInDouble = 63 - kDoubleFractionBits;
+}  // namespace soft_extended_detail
+
 class SoftExtended {
  public:
   // Positive zero.
@@ -32,16 +44,50 @@ class SoftExtended {
   constexpr SoftExtended(T value) : SoftExtended(FromUint64(value)) {}
 
   // Exact, as the x87 loads a double: denormals normalised, a NaN made quiet with its payload
-  // kept at the top of the significand.
-  SoftExtended(double value);
+  // kept at the top of the significand. A normal double, the common case, is rebiased here and
+  // its fraction put under the integer bit; zeros, denormals, infinities and NaNs are loaded out
+  // of line.
+  SoftExtended(double value) {
+    using namespace soft_extended_detail;
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const auto field = static_cast<std::uint32_t>(bits >> kDoubleFractionBits) &
+                       static_cast<std::uint32_t>(kDoubleSpecialExponent);
+    if (field - 1 < kDoubleSpecialExponent - 1) {
+      significand_ = (bits << kDroppedInDouble) | kIntegerBit;
+      signAndExponent_ = static_cast<std::uint16_t>(((bits >> 48) & kSignBit) |
+                                                    (field + kExponentBias - kDoubleBias));
+    } else {
+      *this = FromDoubleNotNormal(bits);
+    }
+  }
 
   // Mixing with the hardware's long double would go through double and lose bits unseen.
   SoftExtended(long double) = delete;
 
   // Rounded to double as the x87 stores one: to nearest with ties to even, to a double denormal
   // or zero below the double normal range, to infinity beyond it; a NaN keeps its sign and the
-  // top of its payload and is quiet.
-  explicit operator double() const;
+  // top of its payload and is quiet. A value in the double's normal range, the common case, is
+  // rounded here: the 11 bits that a double lacks decide, and a carry out of the fraction steps
+  // the exponent up (to infinity from the top binade). Anything else is stored out of line.
+  explicit operator double() const {
+    using namespace soft_extended_detail;
+    const std::uint32_t field = signAndExponent_ & kSpecialExponent;
+    constexpr std::uint32_t kRebias = kExponentBias - kDoubleBias;
+    if (field - kRebias - 1 < kDoubleSpecialExponent - 1) {
+      const std::uint64_t kept = significand_ >> kDroppedInDouble;
+      constexpr std::uint64_t kDroppedMask = (std::uint64_t{1} << kDroppedInDouble) - 1;
+      constexpr std::uint64_t kDroppedHalf = std::uint64_t{1} << (kDroppedInDouble - 1);
+      // Up when the dropped bits exceed half, or are exactly half with kept odd.
+      const auto up =
+          static_cast<std::uint64_t>(((significand_ & kDroppedMask) + (kept & 1)) > kDroppedHalf);
+      // kept carries the integer bit at bit 52, which adds one to the field below it.
+      const std::uint64_t magnitude =
+          (static_cast<std::uint64_t>(field - kRebias - 1) << kDoubleFractionBits) + kept + up;
+      return std::bit_cast<double>((static_cast<std::uint64_t>(signAndExponent_ & kSignBit) << 48) |
+                                   magnitude);
+    }
+    return ToDoubleNotNormal(*this);
+  }
 
   // The fields of signAndExponent; the exponent field all ones holds the infinities and NaNs.
   static constexpr std::uint16_t kSignBit = 0x8000;
@@ -57,6 +103,7 @@ class SoftExtended {
   constexpr std::uint16_t SignAndExponent() const { return signAndExponent_; }
   constexpr std::uint64_t Significand() const { return significand_; }
 
+  // Inline for the common case, below the class.
   friend SoftExtended operator+(SoftExtended a, SoftExtended b);
   friend SoftExtended operator-(SoftExtended a, SoftExtended b);
   friend SoftExtended operator*(SoftExtended a, SoftExtended b);
@@ -96,17 +143,289 @@ class SoftExtended {
     const int shift = std::countl_zero(value);
     return FromBits(static_cast<std::uint16_t>(kExponentBias + 63 - shift), value << shift);
   }
-  // The magnitude in unsigned arithmetic, so that -2^63 has one too.
+  // The magnitude in unsigned arithmetic, so that -2^63 has one too; the sign goes on after.
   static constexpr SoftExtended FromInt64(std::int64_t value) {
-    return value < 0 ? -FromUint64(std::uint64_t{0} - static_cast<std::uint64_t>(value))
-                     : FromUint64(static_cast<std::uint64_t>(value));
+    const auto bits = static_cast<std::uint64_t>(value);
+    SoftExtended x = FromUint64(value < 0 ? std::uint64_t{0} - bits : bits);
+    x.signAndExponent_ |= static_cast<std::uint16_t>((bits >> 63) << 15);
+    return x;
   }
 
   constexpr std::uint16_t ExponentField() const { return signAndExponent_ & kSpecialExponent; }
+
+  // The loads and stores that the inline paths above leave out: zeros, denormals, infinities
+  // and NaNs, and values outside the double's normal range.
+  static SoftExtended FromDoubleNotNormal(std::uint64_t bits);
+  static double ToDoubleNotNormal(SoftExtended value);
 
   // The order of the x87's ten bytes in memory: significand first, sign and exponent after it.
   std::uint64_t significand_ = 0;
   std::uint16_t signAndExponent_ = 0;
 };
+
+// The arithmetic's common case, inline: both operands normal and the result, before rounding,
+// normal too, so that it rounds at the 64th bit, and a carry out of the significand at the top
+// of the range gives the encoding of infinity by itself. Anything else (zeros, denormals,
+// infinities, NaNs, a result that may be tiny) takes the general operation out of line. A normal
+// operand has an exponent field from 1 to 0x7FFE, and then, being canonical, its integer bit set.
+namespace soft_extended_detail {
+
+using Wide = unsigned __int128;
+
+inline constexpr int kBias = SoftExtended::kExponentBias;
+inline constexpr int kSpecialExponent = SoftExtended::kSpecialExponent;  // also its mask
+inline constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;           // a rest of exactly half
+
+// The general operations, for every operand; b's sign is flipped in the sum for a subtraction.
+SoftExtended Sum(SoftExtended a, SoftExtended b, bool negateB);
+SoftExtended Product(SoftExtended a, SoftExtended b);
+SoftExtended Quotient(SoftExtended a, SoftExtended b);
+
+constexpr int Field(SoftExtended x) { return x.SignAndExponent() & kSpecialExponent; }
+
+constexpr bool NormalField(int field) {
+  return static_cast<unsigned>(field - 1) < kSpecialExponent - 1;
+}
+
+constexpr SoftExtended Pack(bool negative, int exponentField, std::uint64_t significand) {
+  return SoftExtended::FromBits(
+      static_cast<std::uint16_t>((negative ? SoftExtended::kSignBit : 0) | exponentField),
+      significand);
+}
+
+// 1 when `kept`, followed by the dropped bits `rest` at the top of a word, rounds up to nearest
+// with ties to even: rest above half, or exactly half with kept odd; else 0.
+constexpr std::uint64_t RoundingIncrement(std::uint64_t kept, std::uint64_t rest) {
+  return static_cast<std::uint64_t>(rest > kHalf - (kept & 1));
+}
+
+// A normal result, its significand (integer bit set) plus `up`, 0 or 1, to round it.
+constexpr SoftExtended RoundedUp(bool negative, int exponent, std::uint64_t significand,
+                                 std::uint64_t up) {
+  significand += up;
+  if (significand < up) {
+    significand = kIntegerBit;  // 2^64 is 2^63 one exponent up; past 0x7FFE that is infinity
+    ++exponent;
+  }
+  return Pack(negative, exponent, significand);
+}
+
+// A normal result: significand with its integer bit set, rest the bits below its last place.
+constexpr SoftExtended RoundNormal(bool negative, int exponent, std::uint64_t significand,
+                                   std::uint64_t rest) {
+  return RoundedUp(negative, exponent, significand, RoundingIncrement(significand, rest));
+}
+
+constexpr int CountLeadingZeros(Wide value) {
+  const auto high = static_cast<std::uint64_t>(value >> 64);
+  return high != 0 ? std::countl_zero(high)
+                   : 64 + std::countl_zero(static_cast<std::uint64_t>(value));
+}
+
+// The quotient and remainder of high × 2^64 divided by d, for high < d, so that the quotient
+// fits a word: one instruction where the processor divides 128 bits by 64, the compiler's wide
+// division elsewhere.
+struct WordQuotient {
+  std::uint64_t quotient;
+  std::uint64_t remainder;
+};
+
+inline WordQuotient DivideWide(std::uint64_t high, std::uint64_t d) {
+#if defined(__x86_64__)
+  std::uint64_t quotient = 0;
+  std::uint64_t remainder = 0;
+  __asm__("divq %[d]"
+          : "=a"(quotient), "=d"(remainder)
+          : "a"(std::uint64_t{0}), "d"(high), [d] "rm"(d));
+  return {quotient, remainder};
+#else
+  const Wide numerator = Wide{high} << 64;
+  return {static_cast<std::uint64_t>(numerator / d), static_cast<std::uint64_t>(numerator % d)};
+#endif
+}
+
+// The divisors that the conversions meet most are powers of ten: the exactly held ones, 10^0 to
+// 10^27 (5^27 < 2^63), have each a binary exponent of its own, below 90. For those the table
+// holds, by exponent, the significand and the reciprocal floor((2^128 − 1) / d) − 2^64, with
+// which a division of two words by d takes two products and a correction (Möller and Granlund,
+// "Improved division by invariant integers"). A table slot without a power holds significand 0,
+// which no normal divisor has.
+struct PowerDivisor {
+  std::uint64_t significand = 0;
+  std::uint64_t reciprocal = 0;
+};
+
+inline constexpr int kExactPowersOfTen = 28;
+inline constexpr int kPowerDivisorExponents = 90;  // 10^27 < 2^90
+
+struct PowerDivisors {
+  PowerDivisor byExponent[kPowerDivisorExponents];
+};
+
+constexpr PowerDivisors MakePowerDivisors() {
+  PowerDivisors table{};
+  std::uint64_t fivePower = 1;
+  for (int k = 0; k < kExactPowersOfTen; ++k) {
+    // 10^k = 5^k × 2^k: 5^k normalised is the significand, and its leading bit's place plus k
+    // the exponent.
+    const int shift = std::countl_zero(fivePower);
+    const std::uint64_t d = fivePower << shift;
+    table.byExponent[63 - shift + k] = {d, static_cast<std::uint64_t>(~Wide{0} / d)};
+    fivePower *= 5;
+  }
+  return table;
+}
+
+inline constexpr PowerDivisors kPowerDivisors = MakePowerDivisors();
+
+// The quotient and remainder of high × 2^64 divided by d, for high < d, when d with the
+// exponent field `field` is a power of ten of the table; false for any other divisor.
+inline bool DivideByPowerOfTen(std::uint64_t high, int field, std::uint64_t d,
+                               WordQuotient& result) {
+  const auto exponent = static_cast<unsigned>(field - kBias);
+  if (exponent >= kPowerDivisorExponents || kPowerDivisors.byExponent[exponent].significand != d) {
+    return false;
+  }
+  // The estimate (reciprocal × high + (high + 1) × 2^64) / 2^64 is the quotient or one above
+  // it, exceptionally one below; the remainder it leaves tells which.
+  const Wide estimate =
+      Wide{kPowerDivisors.byExponent[exponent].reciprocal} * high + (Wide{high + 1} << 64);
+  auto quotient = static_cast<std::uint64_t>(estimate >> 64);
+  std::uint64_t remainder = 0 - quotient * d;
+  if (remainder > static_cast<std::uint64_t>(estimate)) {
+    --quotient;
+    remainder += d;
+  }
+  if (remainder >= d) {
+    ++quotient;
+    remainder -= d;
+  }
+  result = {quotient, remainder};
+  return true;
+}
+
+// a + b of two normal operands, b's sign flipped for a subtraction. For exponents less than 64
+// apart, the larger magnitude's significand is one word and the other's, moved right by the
+// gap, a high word and a low word of the bits it shifts out, so that the sum or difference is
+// exact in two words. A sum may carry out of the top: one place right, the bit that falls off
+// kept as sticky. A difference of a larger magnitude minus a smaller may lose its leading bit:
+// by one place for a gap of 2 or more, where one place left restores it, and by any number of
+// places for a gap of 0 or 1. Other operands, and a result outside the normal range, take the
+// general sum.
+[[gnu::always_inline]] inline SoftExtended FastSum(SoftExtended a, SoftExtended b, bool negateB) {
+  int fieldA = Field(a);
+  int fieldB = Field(b);
+  if (!NormalField(fieldA) || !NormalField(fieldB)) return Sum(a, b, negateB);
+  std::uint64_t sa = a.Significand();
+  std::uint64_t sb = b.Significand();
+  bool negative = SignBit(a);
+  const bool subtract = (SignBit(b) != negateB) != negative;
+  if (fieldA < fieldB || (fieldA == fieldB && sa < sb)) {
+    const int field = fieldA;
+    fieldA = fieldB;
+    fieldB = field;
+    const std::uint64_t significand = sa;
+    sa = sb;
+    sb = significand;
+    negative = negative != subtract;  // b's own sign, flipped for a subtraction
+  }
+  const int gap = fieldA - fieldB;
+  if (gap >= 64) {
+    // From a gap of 66 on, b lies below a quarter of a's last place, and the sum or difference
+    // rounds back to a; for a power of two, whose lower neighbour is only half a last place
+    // away, too. The gaps of 64 and 65 take the general sum.
+    if (gap >= 66) return Pack(negative, fieldA, sa);
+    return Sum(a, b, negateB);
+  }
+  const std::uint64_t high = sb >> gap;
+  const std::uint64_t low = (sb << 1) << (63 - gap);  // the bits shifted out, at the top
+  int exponent = fieldA;
+  std::uint64_t significand = 0;
+  std::uint64_t rest = 0;
+  if (!subtract) {
+    significand = sa + high;
+    rest = low;
+    if (significand < sa) {
+      rest = (significand << 63) | (rest >> 1) | (rest & 1);
+      significand = kIntegerBit | (significand >> 1);
+      ++exponent;
+    }
+  } else {
+    rest = 0 - low;
+    significand = sa - high - static_cast<std::uint64_t>(low != 0);
+    if (significand < kIntegerBit) {
+      if (gap >= 2) {
+        significand = (significand << 1) | (rest >> 63);
+        rest <<= 1;
+        --exponent;
+      } else {
+        Wide difference = (Wide{significand} << 64) | rest;
+        if (difference == 0) return SoftExtended();  // x − x is +0 under rounding to nearest
+        const int shift = CountLeadingZeros(difference);
+        difference <<= shift;
+        significand = static_cast<std::uint64_t>(difference >> 64);
+        rest = static_cast<std::uint64_t>(difference);
+        exponent -= shift;
+      }
+    }
+  }
+  if (!NormalField(exponent)) return Sum(a, b, negateB);
+  return RoundNormal(negative, exponent, significand, rest);
+}
+
+}  // namespace soft_extended_detail
+
+[[gnu::always_inline]] inline SoftExtended operator+(SoftExtended a, SoftExtended b) {
+  return soft_extended_detail::FastSum(a, b, false);
+}
+
+[[gnu::always_inline]] inline SoftExtended operator-(SoftExtended a, SoftExtended b) {
+  return soft_extended_detail::FastSum(a, b, true);
+}
+
+[[gnu::always_inline]] inline SoftExtended operator*(SoftExtended a, SoftExtended b) {
+  using namespace soft_extended_detail;
+  const int fieldA = Field(a);
+  const int fieldB = Field(b);
+  if (NormalField(fieldA) && NormalField(fieldB)) {
+    // Two significands in [2^63, 2^64) give a product in [2^126, 2^128), moved up to bit 127.
+    Wide product = Wide{a.Significand()} * b.Significand();
+    const int top = static_cast<int>(product >> 127);
+    product <<= 1 - top;
+    const int exponent = fieldA + fieldB - kBias + top;
+    if (NormalField(exponent)) {
+      return RoundNormal(SignBit(a) != SignBit(b), exponent,
+                         static_cast<std::uint64_t>(product >> 64),
+                         static_cast<std::uint64_t>(product));
+    }
+  }
+  return Product(a, b);
+}
+
+[[gnu::always_inline]] inline SoftExtended operator/(SoftExtended a, SoftExtended b) {
+  using namespace soft_extended_detail;
+  const int fieldA = Field(a);
+  const int fieldB = Field(b);
+  if (NormalField(fieldA) && NormalField(fieldB)) {
+    // The quotient's first bit is 1: with a's significand at least b's it stands for 1,
+    // otherwise for 1/2. The remainder it leaves, below b's significand, gives 64 more bits in
+    // one division of two words by one.
+    const std::uint64_t sa = a.Significand();
+    const std::uint64_t sb = b.Significand();
+    const bool atLeastOne = sa >= sb;
+    const int exponent = fieldA - fieldB + kBias - (atLeastOne ? 0 : 1);
+    if (NormalField(exponent)) {
+      const std::uint64_t remainder = atLeastOne ? sa - sb : 2 * sa - sb;
+      WordQuotient q;
+      if (!DivideByPowerOfTen(remainder, fieldB, sb, q)) q = DivideWide(remainder, sb);
+      // Of the 65 bits 1.q the top 64 are the significand; the last one is the rounding bit,
+      // and the remainder the sticky bit below it.
+      return RoundedUp(
+          SignBit(a) != SignBit(b), exponent, kIntegerBit | (q.quotient >> 1),
+          q.quotient & ((q.quotient >> 1) | static_cast<std::uint64_t>(q.remainder != 0)) & 1);
+    }
+  }
+  return Quotient(a, b);
+}
 
 }  // namespace console

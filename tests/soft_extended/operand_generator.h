@@ -473,7 +473,9 @@ class OperandGenerator {
           return kBias + random_.Between(-70, 70);
       }
     };
-    switch (random_.Below(5)) {
+    switch (random_.Below(6)) {
+      case 5:
+        return PowerOfTenDivisorPair(negativeA, negativeB, resultField());
       case 0: {  // an exact quotient of whole numbers, or one a last place away from it
         const int bitsQ = random_.Between(1, 40);
         const int bitsD = random_.Between(1, 64 - bitsQ);
@@ -506,6 +508,38 @@ class OperandGenerator {
       default:
         return random_.OneIn(2) ? NanPair() : std::pair{Special(negativeA), Special(negativeB)};
     }
+  }
+
+  // A divisor 10^k held exactly (k up to 27, 5^27 < 2^63), as the conversions divide by it,
+  // and a dividend that puts the quotient at `resultField` or one below: a significand of any
+  // kind, a whole number of up to 14 digits as a short decimal gathers it, or a multiple of
+  // 5^k, whose quotient is exact.
+  std::pair<SoftExtended, SoftExtended> PowerOfTenDivisorPair(bool negativeA, bool negativeB,
+                                                              int resultField) {
+    const int k = random_.Between(0, 27);
+    std::uint64_t fivePower = 1;
+    for (int i = 0; i < k; ++i) fivePower *= 5;
+    const int fiveShift = __builtin_clzll(fivePower);
+    // 10^k = 5^k × 2^k: the field of its leading bit.
+    const int powerField = kBias + 63 - fiveShift + k;
+    std::uint64_t dividend = 0;
+    switch (random_.Below(3)) {
+      case 0:
+        dividend = Significand();
+        break;
+      case 1:
+        dividend = 1 + random_.Below(100'000'000'000'000);
+        break;
+      default: {
+        const int room = fiveShift > 1 ? fiveShift - 1 : 1;
+        dividend = fivePower * (1 + random_.Below(std::uint64_t{1} << room));
+        if (dividend == 0) dividend = fivePower;
+        break;
+      }
+    }
+    dividend <<= __builtin_clzll(dividend);
+    return {Make(negativeA, resultField + powerField - kBias, dividend),
+            Make(negativeB, powerField, fivePower << fiveShift)};
   }
 
   std::pair<SoftExtended, SoftExtended> ComparePair() {

@@ -87,8 +87,35 @@ constexpr BinaryRow kBinaryRows[] = {
      kOne,
      {0x3FBF, 0x8000000000000000},
      {0x3FFE, 0xFFFFFFFFFFFFFFFF}},
+    // 2^-65 (1 - 2^-64), 66 binades below 1, lies just under the midpoint 2^-65 between 1 and
+    // its lower neighbour 1 - 2^-64.
+    {"1 - 2^-65 (1 - 2^-64) rounds back to 1",
+     Operation::kSub,
+     kOne,
+     {0x3FBD, 0xFFFFFFFFFFFFFFFF},
+     kOne},
     {"1 - 2^-16382 rounds back to 1", Operation::kSub, kOne, kSmallestNormal, kOne},
     {"1 + 2^-16445 rounds back to 1", Operation::kAdd, kOne, kSmallestDenormal, kOne},
+    // Operands a few places apart. 2 - 2^-63 + 2^-62 = 2 + 2^-63 carries into [2, 4), where
+    // the last place is 2^-62: exactly half of one, so even 2 stays.
+    {"(2 - 2^-63) + 2^-62 carries and ties to even: 2",
+     Operation::kAdd,
+     {0x3FFF, 0xFFFFFFFFFFFFFFFF},
+     {0x3FC1, 0x8000000000000000},
+     {0x4000, 0x8000000000000000}},
+    // 1 - (1 - 2^-64) = 2^-64 exactly: the cancellation leaves one bit.
+    {"1 - (1 - 2^-64) = 2^-64",
+     Operation::kSub,
+     kOne,
+     {0x3FFE, 0xFFFFFFFFFFFFFFFF},
+     {0x3FBF, 0x8000000000000000}},
+    // 1 - (0.25 + 2^-65) = 0.75 - 2^-65 lies in [0.5, 1), last place 2^-64: halfway between
+    // 0.75 - 2^-64 (odd) and 0.75 (even).
+    {"1 - (0.25 + 2^-65) ties to even: 0.75",
+     Operation::kSub,
+     kOne,
+     {0x3FFD, 0x8000000000000001},
+     {0x3FFE, 0xC000000000000000}},
     // Signed zeros under rounding to nearest.
     {"(-0) + (+0) = +0", Operation::kAdd, kNegativeZero, kZero, kZero},
     {"(-0) + (-0) = -0", Operation::kAdd, kNegativeZero, kNegativeZero, kNegativeZero},
@@ -217,6 +244,39 @@ constexpr BinaryRow kBinaryRows[] = {
      {0x3FFE, 0xAAAAAAAAAAAAAAAB}},
     // 1/10 = 1.6 x 2^-4 = 1.1001 1001... in binary: 0xCCCC...CC, then 1100... rounds up.
     {"1 / 10", Operation::kDiv, kOne, {0x4002, 0xA000000000000000}, {0x3FFB, 0xCCCCCCCCCCCCCCCD}},
+    // Divisions by a power of ten as the number readers make them: a whole number of digits
+    // by 10^f, f the digits after the point. The significand is the top 64 bits of the exact
+    // quotient, and the fraction of a last place that follows them decides.
+    // 1234567890 / 10^5 = 12345.6789 = 0xC0E6B7318FC50481.43... x 2^-50.
+    {"1234567890 / 10^5: 0.43 of a last place, down",
+     Operation::kDiv,
+     {0x401D, 0x932C05A400000000},
+     {0x400F, 0xC350000000000000},
+     {0x400C, 0xC0E6B7318FC50481}},
+    // 123456 / 10^3 = 123.456 = 0xF6E978D4FDF3B645.63... x 2^-57.
+    {"123456 / 10^3: 0.63 of a last place, up",
+     Operation::kDiv,
+     {0x400F, 0xF120000000000000},
+     {0x4008, 0xFA00000000000000},
+     {0x4005, 0xF6E978D4FDF3B646}},
+    // -86382630720 / 10^6 = -86382.63072 = -0xA8B750BB6ED67770.47... x 2^-47.
+    {"-86382630720 / 10^6: 0.48 of a last place, down",
+     Operation::kDiv,
+     {0xC023, 0xA0E672BA00000000},
+     {0x4012, 0xF424000000000000},
+     {0xC00F, 0xA8B750BB6ED67770}},
+    // 5 / 100 = 0.05 = 1.6 x 2^-5: 0xCCCC...CC, then 1100..., up.
+    {"5 / 10^2",
+     Operation::kDiv,
+     {0x4001, 0xA000000000000000},
+     {0x4005, 0xC800000000000000},
+     {0x3FFA, 0xCCCCCCCCCCCCCCCD}},
+    // 10^27 = 5^27 x 2^27, 5^27 = 0x6765C793FA10079D, the largest power of ten held exactly.
+    {"10^27 / 10^27 = 1",
+     Operation::kDiv,
+     {0x4058, 0xCECB8F27F4200F3A},
+     {0x4058, 0xCECB8F27F4200F3A},
+     kOne},
     {"1 / 0 = infinity", Operation::kDiv, kOne, kZero, kInfinity},
     {"1 / -0 = -infinity", Operation::kDiv, kOne, kNegativeZero, kNegativeInfinity},
     {"infinity / 0 = infinity", Operation::kDiv, kInfinity, kZero, kInfinity},
