@@ -108,9 +108,12 @@ def transcript(document, line, lines):
 
 
 def markdown_examples(path):
-    """Indented (four blanks) and fenced code blocks that begin with a command line."""
+    """Indented (four blanks) and fenced code blocks that begin with a command line. Every
+    command line of the file must be in one of them: an example that this check cannot read
+    (in a list item, say) is an error, not an example left unchecked."""
     examples = []
     lines = path.read_text().splitlines()
+    command_lines = sum(1 for text in lines if re.match(r"^\s*\$ ", text))
     index = 0
     while index < len(lines):
         text = lines[index]
@@ -133,6 +136,10 @@ def markdown_examples(path):
             index = end
             continue
         index += 1
+    read = sum(len(example.steps) for example in examples)
+    if read != command_lines:
+        raise ParseError(f"{path.name}: {command_lines} command lines, of which {read} stand in "
+                         "examples that this check reads")
     return examples
 
 
