@@ -10,14 +10,21 @@ function(add_console_program name)
   install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   # A program of a cross build also gets a launcher, run/<name>, that starts it under the
   # emulator (wine for Windows programs), for the tests that run it by its name and for a user.
+  # The launcher is written when the generator runs, into launchers/, and put into run/ once
+  # the program is built: run/ holds a launcher for each program that exists and for no other.
   if(CMAKE_CROSSCOMPILING_EMULATOR)
     set(command)
     foreach(word IN LISTS CMAKE_CROSSCOMPILING_EMULATOR ITEMS "$<TARGET_FILE:${name}>")
       string(APPEND command "'${word}' ")
     endforeach()
-    file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/run/${name}
+    set(launcher ${PROJECT_BINARY_DIR}/launchers/${name})
+    file(GENERATE OUTPUT ${launcher}
          CONTENT "#!/bin/sh\nexec ${command}\"$@\"\n"
          FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                           WORLD_READ WORLD_EXECUTE)
+    add_custom_command(TARGET ${name} POST_BUILD
+                       COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/run
+                       COMMAND ${CMAKE_COMMAND} -E copy ${launcher} ${PROJECT_BINARY_DIR}/run/${name}
+                       VERBATIM)
   endif()
 endfunction()

@@ -6,7 +6,7 @@
 # The compiler writes the source and build folders into the line tables, the compilation
 # folder and __FILE__. Source files are named relative to the top of the source tree
 # (sphere/spherevar/main.cpp) and the compilation folder is ".", so that addr2line prints a
-# report's address as ./sphere/spherevar/main.cpp:25 and gdb, run in a source tree, finds the
+# report's address as ./sphere/spherevar/main.cpp:LINE and gdb, run in a source tree, finds the
 # file. The end-to-end tests resolve those names against the source tree.
 #
 # The compilation folder must map to "." exactly: addr2line and gdb put it in front of a
