@@ -27,7 +27,8 @@ exactly the lines that follow it (the CRs of the line ends aside, as a terminal 
 The tables of result lines in a manual page's OUTPUT (radius or count and numbers or the line
 typed, and the line the program writes for it) are run through the program and compared too.
 
-Exit status: 0 when every example holds, 1 when one does not, 2 on a usage or parse error.
+Exit status: 0 when every example holds, 1 when one does not, 2 on a usage or parse error, 77
+(skipped) when none fails but a dialogue could not be followed on this machine.
 """
 
 import argparse
@@ -48,6 +49,7 @@ from pathlib import Path
 
 PROGRAMS = ("spherevar", "sphereret", "meancalc", "greetecho", "greetrelay")
 COMMAND_TIMEOUT = 60.0
+SKIPPED = 77
 # How long the output must stay quiet, once the program waits for input, before the rest of the
 # line is typed: what it wrote before it began to wait is on its way to the terminal.
 QUIET_BEFORE_TYPING = 0.15
@@ -319,9 +321,11 @@ def run_dialogue(program_path, expected, cwd, env):
     the program waits for a line. Returns (screen, exit status, problem)."""
     terminal = Terminal([program_path], cwd, env)
     pid = terminal.process.pid
-    if platform.machine() not in READ_SYSCALL or proc_file(pid, "syscall") is None:
+    if (platform.machine() not in READ_SYSCALL or proc_file(pid, "syscall") is None
+            or bytes_read(pid) is None):
         terminal.finish()
-        return "", None, "cannot see when the program waits for input (/proc/PID/syscall)"
+        return "", None, ("cannot see when the program waits for input and what it has read "
+                          "(/proc/PID/syscall, /proc/PID/io)")
     while terminal.process.poll() is None and not terminal.timed_out():
         if not waits_for_terminal_line(pid):
             terminal.read(0.01)
@@ -343,8 +347,7 @@ def run_dialogue(program_path, expected, cwd, env):
         before = bytes_read(pid)
         os.write(terminal.master, keys)
         # Until the program has taken the line, it may still show as waiting in the same read.
-        while (before is not None and terminal.process.poll() is None
-               and not terminal.timed_out()):
+        while terminal.process.poll() is None and not terminal.timed_out():
             now = bytes_read(pid)
             if now is None or now >= before + taken:
                 break
@@ -405,6 +408,7 @@ class Checker:
         self.env["LC_ALL"] = "C"
         self.failures = 0
         self.passed = 0
+        self.unseen = 0  # dialogues that this machine does not let the check follow
 
     def fail(self, where, message):
         self.failures += 1
@@ -452,6 +456,7 @@ class Checker:
                                                        self.env)
                 if problem:
                     print(f"skip {label}: {problem}")
+                    self.unseen += 1
                     return
                 statuses = [status]
             else:
@@ -590,7 +595,9 @@ def main():
         print("no example found in " + ", ".join(map(str, args.documents)))
         return 1
     print(f"{checker.passed} examples hold, {checker.failures} do not")
-    return 1 if checker.failures else 0
+    if checker.failures:
+        return 1
+    return SKIPPED if checker.unseen else 0
 
 
 if __name__ == "__main__":
