@@ -29,7 +29,7 @@ function(_console_hardening_flags compile_out link_out)
   if(NOT WIN32)
     list(APPEND compile -fstack-protector-strong -Wformat -Wformat-security)
     # The sanitizers check every access themselves and do not intercept the fortified calls;
-    # glibc warns about fortification without optimisation, which -Werror turns into an error.
+    # glibc warns about fortification without optimisation, which warnings as errors make fatal.
     if(NOT CMAKE_C_FLAGS MATCHES "-fsanitize" AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
       set(optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
       list(APPEND compile "$<${optimised}:-U_FORTIFY_SOURCE>" "$<${optimised}:-D_FORTIFY_SOURCE=2>")
