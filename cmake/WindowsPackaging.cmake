@@ -35,6 +35,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/docs/writing-programs.md ${PROJECT_SOURCE_DI
 set(CPACK_GENERATOR ZIP)
 set(CPACK_SYSTEM_NAME windows-x86_64)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
 # One zip for each install component: the programs, and the SDK.
 set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL programs dev)
@@ -42,6 +43,14 @@ set(CPACK_ARCHIVE_PROGRAMS_FILE_NAME
     ${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-${CPACK_SYSTEM_NAME})
 set(CPACK_ARCHIVE_DEV_FILE_NAME
     ${CPACK_PACKAGE_NAME}-sdk-${CPACK_PACKAGE_VERSION}-${CPACK_SYSTEM_NAME})
+# Both unpack into the folder ${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-windows-x86_64: the
+# SDK's include/ and lib/ beside the programs' bin/, their documents together in doc/.
+
+# The same commit gives the same zip bytes (the programs are linked without a time stamp, see
+# ReproducibleBuild.cmake).
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/WindowsPackageEpoch.cmake)
+set(CPACK_CONSOLE_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_CONSOLE_CHANGELOG ${PROJECT_SOURCE_DIR}/cmake/debian/changelog)
 # The programs keep their line tables, for the failure report's address (see the pages).
 set(CPACK_STRIP_FILES OFF)
 include(CPack)
