@@ -1,7 +1,7 @@
 # Sets console_epoch to the time, in seconds, that the packages give every file: the
 # environment's SOURCE_DATE_EPOCH if set, else the time of the source tree's last commit, else
 # the date of the latest entry of the changelog. Included by the scripts that cpack runs
-# (DebianPackageFinish.cmake, WindowsPackageEpoch.cmake), with these variables from
+# (DebianPackageFinish.cmake, WindowsPackageFinish.cmake), with these variables from
 # CPackConfig.cmake: CPACK_CONSOLE_SOURCE_DIR, CPACK_CONSOLE_CHANGELOG.
 
 set(console_epoch "$ENV{SOURCE_DATE_EPOCH}")

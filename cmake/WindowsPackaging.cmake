@@ -48,7 +48,7 @@ set(CPACK_ARCHIVE_DEV_FILE_NAME
 
 # The same commit gives the same zip bytes (the programs are linked without a time stamp, see
 # ReproducibleBuild.cmake).
-set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/WindowsPackageEpoch.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/WindowsPackageFinish.cmake)
 set(CPACK_CONSOLE_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 set(CPACK_CONSOLE_CHANGELOG ${PROJECT_SOURCE_DIR}/cmake/debian/changelog)
 # The programs keep their line tables, for the failure report's address (see the pages).
