@@ -1,13 +1,12 @@
-include(${CMAKE_CURRENT_LIST_DIR}/StaticCxxRuntime.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/ConsoleDialogueProgram.cmake)
 
-# The rule that builds one of the programs: its main block in main.cpp, linked with the
-# console-dialogue library and the programs' memory manager check, into bin/ of the build.
+# One of the project's programs: its main block in main.cpp, built by console_add_program (the
+# rule the installed CMake package gives every program), put into bin/ of the build and
+# installed with the programs.
 function(add_console_program name)
-  add_executable(${name} ${ARGN})
-  target_link_libraries(${name} PRIVATE console console_allocator)
+  console_add_program(${name} ${ARGN})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
-  link_cxx_runtime_statically(${name})
-  install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
   # A program of a cross build also gets a launcher, run/<name>, that starts it under the
   # emulator (wine for Windows programs), for the tests that run it by its name and for a user.
   # The launcher is written when the generator runs, into launchers/, and put into run/ once

@@ -3,7 +3,8 @@
 # time and under any umask, and so that the -dbgsym package is complete.
 #
 # For each package in CPACK_PACKAGE_FILES: its tree is unpacked, the programs lose their
-# .comment section, every folder gets mode 0755, every file 0644 (0755 under usr/bin), every
+# .comment section, the static libraries and the object file of the library lose their debug
+# information and their .comment and .note sections (as dh_strip leaves Debian's), every folder gets mode 0755, every file 0644 (0755 under usr/bin), every
 # entry the time SOURCE_DATE_EPOCH, the md5sums are written anew in name order, and dpkg-deb
 # packs it again with root as owner, entries in name order and single-threaded xz. The -dbgsym package gets its documentation folder as a
 # link to the main package's, as Debian's debug packages have it (which gives it the main
@@ -27,38 +28,7 @@ endif()
 
 # --- SOURCE_DATE_EPOCH ------------------------------------------------------------------------
 
-set(console_epoch "$ENV{SOURCE_DATE_EPOCH}")
-if(console_epoch STREQUAL "")
-  find_program(console_git git)
-  if(console_git)
-    execute_process(
-      COMMAND ${console_git} -C ${CPACK_CONSOLE_SOURCE_DIR} log -1 --format=%ct
-      OUTPUT_VARIABLE console_epoch
-      OUTPUT_STRIP_TRAILING_WHITESPACE
-      ERROR_QUIET
-      RESULT_VARIABLE console_git_result)
-    if(NOT console_git_result EQUAL 0)
-      set(console_epoch "")
-    endif()
-  endif()
-endif()
-if(console_epoch STREQUAL "")
-  # The trailer line of the first entry: " -- NAME <ADDRESS>  DATE".
-  file(STRINGS ${CPACK_CONSOLE_CHANGELOG} console_trailer REGEX "^ -- .*>  " LIMIT_COUNT 1)
-  string(REGEX REPLACE "^ -- .*>  " "" console_changelog_date "${console_trailer}")
-  execute_process(
-    COMMAND date -u -d "${console_changelog_date}" +%s
-    OUTPUT_VARIABLE console_epoch
-    OUTPUT_STRIP_TRAILING_WHITESPACE
-    RESULT_VARIABLE console_date_result)
-  if(NOT console_date_result EQUAL 0)
-    message(FATAL_ERROR "no SOURCE_DATE_EPOCH: not a git checkout, and the changelog date "
-                        "'${console_changelog_date}' cannot be read")
-  endif()
-endif()
-if(NOT console_epoch MATCHES "^[0-9]+$")
-  message(FATAL_ERROR "SOURCE_DATE_EPOCH '${console_epoch}' is not a number of seconds")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/SourceDateEpoch.cmake)
 message(STATUS "Debian packages with SOURCE_DATE_EPOCH=${console_epoch}")
 
 # --- Each package -----------------------------------------------------------------------------
@@ -90,6 +60,15 @@ function(console_finish_package package_file)
   file(GLOB programs ${tree}/usr/bin/*)
   foreach(program IN LISTS programs)
     console_run(${console_objcopy} --remove-section=.comment ${program})
+  endforeach()
+  # Debian ships static libraries without debug information, as dh_strip leaves them; a failure
+  # report's address lies in the program's own code, whose line tables the program keeps.
+  # (.note alone goes: .note.GNU-stack, which marks the stack not executable, stays.)
+  file(GLOB_RECURSE archives ${tree}/usr/lib/*.a ${tree}/usr/lib/*.o)
+  list(FILTER archives EXCLUDE REGEX "/usr/lib/debug/")
+  foreach(archive IN LISTS archives)
+    console_run(${console_objcopy} --enable-deterministic-archives --strip-debug
+                --remove-section=.comment --remove-section=.note ${archive})
   endforeach()
 
   # Modes and md5sums. Links keep their own mode and are not summed.

@@ -1,7 +1,4 @@
-# Hardening of every build: the flags Debian builds its packages with, applied to every target
-# of every preset, so that the programs the tests run are the programs the package ships.
-#
-# Included from the top-level CMakeLists.txt before the targets are defined.
+# Hardening: the flags Debian builds its packages with.
 #
 #   - stack protector: a canary in every function with arrays or address-taken locals;
 #   - fortified C library calls (_FORTIFY_SOURCE=2): buffer sizes the compiler knows are checked
@@ -15,25 +12,67 @@
 #
 # None of them moves a statement to another line or changes what a program writes: the
 # end-to-end tests compare every byte and read the source line that a report's address names.
+#
+#   console_harden(<target>)    one executable: console_add_program applies it to each program
+#   console_harden_directory()  every target of the calling folder and below: the project's own
+#                               build, so that its libraries and tests are built as the programs
+#
+# This file is installed with the library's CMake package (for console_add_program).
+include_guard(GLOBAL)
 
-# The flags are those of Debian's ELF programs; the Windows programs are linked as mingw-w64
-# links them (its linker has no -z options, and its stack protector needs a library of its own).
-if(WIN32)
-  return()
-endif()
+# Sets `compile_out` and `link_out` to the flags for the compiler and the linker. They are those
+# of Debian's ELF programs; the Windows programs are linked as mingw-w64 links them (its linker
+# has no -z options, and its stack protector needs a library of its own): no flags.
+function(_console_hardening_flags compile_out link_out)
+  set(compile)
+  set(link)
+  if(NOT WIN32)
+    list(APPEND compile -fstack-protector-strong -Wformat -Wformat-security)
+    # The sanitizers check every access themselves and do not intercept the fortified calls;
+    # glibc warns about fortification without optimisation, which warnings as errors make fatal.
+    if(NOT CMAKE_C_FLAGS MATCHES "-fsanitize" AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+      set(optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
+      list(APPEND compile "$<${optimised}:-U_FORTIFY_SOURCE>" "$<${optimised}:-D_FORTIFY_SOURCE=2>")
+    endif()
+    list(APPEND link -Wl,-z,relro -Wl,-z,now -Wl,--build-id=sha1)
+  endif()
+  set(${compile_out} ${compile} PARENT_SCOPE)
+  set(${link_out} ${link} PARENT_SCOPE)
+endfunction()
 
-# CMAKE_POSITION_INDEPENDENT_CODE (set ON in the top-level CMakeLists.txt) then links the
-# executables with -pie too, not only compiles them with -fPIE.
-include(CheckPIESupported)
-check_pie_supported(LANGUAGES C CXX)
+# Position-independent executables need the linker's -pie, which CMake passes once it has
+# checked that the linker takes it.
+function(_console_check_pie)
+  get_property(languages GLOBAL PROPERTY ENABLED_LANGUAGES)
+  list(FILTER languages INCLUDE REGEX "^(C|CXX)$")
+  foreach(language IN LISTS languages)
+    if(NOT DEFINED CACHE{CMAKE_${language}_LINK_PIE_SUPPORTED})
+      include(CheckPIESupported)
+      check_pie_supported(LANGUAGES ${languages})
+      break()
+    endif()
+  endforeach()
+endfunction()
 
-add_compile_options(-fstack-protector-strong -Wformat -Wformat-security)
+function(console_harden target)
+  if(WIN32)
+    return()
+  endif()
+  _console_check_pie()
+  set_property(TARGET ${target} PROPERTY POSITION_INDEPENDENT_CODE ON)
+  _console_hardening_flags(compile link)
+  target_compile_options(${target} PRIVATE ${compile})
+  target_link_options(${target} PRIVATE ${link})
+endfunction()
 
-# The sanitizers check every access themselves and do not intercept the fortified calls; glibc
-# warns about fortification without optimisation, which -Werror turns into an error.
-if(NOT CMAKE_C_FLAGS MATCHES "-fsanitize" AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
-  add_compile_options(
-    "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
-endif()
-
-add_link_options(-Wl,-z,relro -Wl,-z,now -Wl,--build-id=sha1)
+# Also needs CMAKE_POSITION_INDEPENDENT_CODE ON (the top-level CMakeLists.txt sets it), so that
+# the executables are linked with -pie, not only compiled with -fPIE.
+function(console_harden_directory)
+  if(WIN32)
+    return()
+  endif()
+  _console_check_pie()
+  _console_hardening_flags(compile link)
+  add_compile_options(${compile})
+  add_link_options(${link})
+endfunction()

@@ -26,3 +26,8 @@ elseif(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     "-ffile-prefix-map=${PROJECT_BINARY_DIR}=."
     -fdebug-compilation-dir=.)
 endif()
+
+# A Windows program's header holds the time of its link unless the linker is told otherwise.
+if(WIN32)
+  add_link_options(-Wl,--no-insert-timestamp)
+endif()

@@ -4,10 +4,21 @@
 # with libc loaded dynamically, so dladdr still finds the program as the module of a code
 # address and its load base.
 #
+# A Windows program is linked statically as a whole, the threads library of mingw-w64's C++
+# runtime included, so that it needs no DLL beside the system's wherever it is copied to.
+#
 # Sanitizer builds keep the shared runtime: AddressSanitizer must see operator new and delete,
 # which a runtime linked into the executable would take over.
+#
+# This file is installed with the library's CMake package (for console_add_program).
+include_guard(GLOBAL)
+
 function(link_cxx_runtime_statically target)
-  if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
-    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+  if(CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+    return()
+  endif()
+  target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+  if(WIN32)
+    target_link_options(${target} PRIVATE -static)
   endif()
 endfunction()
