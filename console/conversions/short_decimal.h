@@ -85,8 +85,8 @@ enum class WordReach { BytesEnd, PastEnd };
 // from its first: a sign, two runs of at most 19 digits with a '.' between them, an exponent
 // letter and sign, and the exponent's one word. A run's words reach 5 bytes further than its
 // 19 digits at most, which the bytes after it cover.
-inline constexpr std::size_t kShortDecimalReach = 1 + kShortDecimalDigits + 1 +
-                                                  kShortDecimalDigits + 2 + kDigitWord;
+inline constexpr std::size_t kShortDecimalReach =
+    1 + kShortDecimalDigits + 1 + kShortDecimalDigits + 2 + kDigitWord;
 static_assert(kShortDecimalReach <= kRealTokenLimit,
               "a short decimal is never cut at the token limit");
 

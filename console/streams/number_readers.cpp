@@ -193,7 +193,8 @@ Extended ReadReal() {
     }
   }
   const Extended value = ReadRealOnward(ranOnToEnd);
-  if (IsNan(value)) [[unlikely]] CONSOLE_CHECKED_CALL(RaiseConversionOverflow());
+  if (IsNan(value)) [[unlikely]]
+    CONSOLE_CHECKED_CALL(RaiseConversionOverflow());
   return value;
 }
 
