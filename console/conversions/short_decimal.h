@@ -144,7 +144,7 @@ CONSOLE_ALWAYS_INLINE bool ConvertShortDecimalAt(const char* p, const char* cons
   p += (sign == '-') | (sign == '+');
   DigitRun mantissa;
   if (!TakeDigitRun<kReach>(p, end, mantissa)) return false;
-  int e = 0;
+  int fractionDigits = 0;
   if (ByteOf<kReach>(p, end) == '.') {
     ++p;
     DigitRun fraction;
@@ -152,10 +152,11 @@ CONSOLE_ALWAYS_INLINE bool ConvertShortDecimalAt(const char* p, const char* cons
     if (mantissa.count + fraction.count > kShortDecimalDigits) return false;
     mantissa.value = mantissa.value * kUint64PowersOfTen[fraction.count] + fraction.value;
     mantissa.count += fraction.count;
-    e = -fraction.count;
+    fractionDigits = fraction.count;
   }
   if (mantissa.count == 0) return false;  // nothing but a sign, or a '.'
-  if ((ByteOf<kReach>(p, end) | ('e' - 'E')) == 'e') {
+  Extended v = Extended(mantissa.value);
+  if ((ByteOf<kReach>(p, end) | ('e' - 'E')) == 'e') [[unlikely]] {
     ++p;
     const char exponentSign = ByteOf<kReach>(p, end);
     p += (exponentSign == '-') | (exponentSign == '+');
@@ -163,11 +164,13 @@ CONSOLE_ALWAYS_INLINE bool ConvertShortDecimalAt(const char* p, const char* cons
     if (exponent.count == 0 || exponent.count == kDigitWord) return false;
     p += exponent.count;
     const int x = static_cast<int>(exponent.value);
-    e += exponentSign == '-' ? -x : x;
+    const int e = (exponentSign == '-' ? -x : x) - fractionDigits;
+    if (e <= -kPowerStep || e >= kPowerStep) return false;
+    if (e > 0) v = v * PowerOfTen(e);
+    if (e < 0) v = v / PowerOfTen(-e);
+  } else if (fractionDigits != 0) {
+    v = v / PowerOfTen(fractionDigits);
   }
-  if (e <= -kPowerStep || e >= kPowerStep) return false;
-  Extended v = Extended(mantissa.value);
-  if (e != 0) v = e > 0 ? v * PowerOfTen(e) : v / PowerOfTen(-e);
   value = negative ? -v : v;
   after = p;
   return true;

@@ -184,9 +184,10 @@ Extended ReadReal() {
     Extended value;
     const char* after;
     if (ConvertShortDecimalInBlock(start, value, after)) [[likely]] {
-      if (after != reinterpret_cast<const char*>(stream.buffer + stream.end)) [[likely]] {
-        TakeInputTo(reinterpret_cast<const std::uint8_t*>(after));
-        stream.endedBeforeToken = false;
+      const auto next = static_cast<std::size_t>(after - start) + position;
+      // The end of input has not been met before a token: no byte would be here then.
+      if (next != stream.end) [[likely]] {
+        stream.position = next;
         return value;
       }
       ranOnToEnd = true;
