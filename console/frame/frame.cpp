@@ -174,7 +174,8 @@ bool FailureSupportInPlace() { return gFrame.failureSupport; }
 namespace detail {
 
 CONSOLE_OUT_OF_LINE void CheckIoHere() {
-  if (PendingIoError != 0) [[unlikely]] RaisePendingIoError(CONSOLE_RETURN_ADDRESS());
+  if (PendingIoError != 0) [[unlikely]]
+    RaisePendingIoError(CONSOLE_RETURN_ADDRESS());
 }
 
 }  // namespace detail
