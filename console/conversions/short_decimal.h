@@ -9,6 +9,7 @@
 #include "console/base/byte_order.h"
 #include "console/base/call_site.h"
 #include "console/base/decimal.h"
+#include "console/base/sizes.h"
 #include "console/conversions/conversion_result.h"
 #include "console/conversions/extended.h"
 #include "console/conversions/powers.h"
@@ -25,13 +26,25 @@ struct DigitRun {
 
 inline constexpr int kDigitWord = sizeof(std::uint64_t);
 
+// The eight bytes from `p` as one 64-bit word, the first byte the lowest. Every word the digit
+// scans look at is loaded here.
+inline std::uint64_t WordAt(const char* p) { return LoadLittleEndian<std::uint64_t>(p); }
+
+// The bytes from `p` on as one word, the first byte the lowest, as many as there are before
+// `end` up to eight, and zero bytes (no digits) after them.
+inline std::uint64_t WordAt(const char* p, const char* end) {
+  const std::ptrdiff_t available = end - p;
+  if (available >= kDigitWord) return WordAt(p);
+  if (available > 0) return LoadLittleEndianPrefix(p, static_cast<std::size_t>(available));
+  return 0;
+}
+
 // Eight digits at a time within one 64-bit register ("SWAR"): the digit test and the
 // combining multiplications are the published technique of Daniel Lemire and Wojciech Muła for
 // parsing eight digits at once, as simdjson and fast_float use it (is_made_of_eight_digits_fast,
 // parse_eight_digits_unrolled); here it also finds where a shorter run ends and aligns it.
 //
-// The run of digits at the start of eight bytes taken as one 64-bit word, the first byte the
-// lowest, and its value.
+// The run of digits at the start of the eight bytes of `word` (WordAt's order), and its value.
 inline DigitRun LeadingDigits(std::uint64_t word) {
   constexpr std::uint64_t kEveryByteZeroDigit = 0x3030303030303030;
   constexpr std::uint64_t kEveryByteTenToHighBit = 0x7676767676767676;  // 0x80 - 10
@@ -42,11 +55,10 @@ inline DigitRun LeadingDigits(std::uint64_t word) {
   const std::uint64_t values = word - kEveryByteZeroDigit;
   const std::uint64_t others = ((values + kEveryByteTenToHighBit) | values) & kEveryByteHighBit;
   const int count = std::countr_zero(others) / 8;  // 8 when all eight are digits
-  if (count == 0) return {};
-  // The digits moved up to the top bytes, zeros below them as leading zeros; then neighbouring
-  // digits are combined into pairs, and pairs into the whole, in parallel, the earlier digit
-  // always the more significant.
-  std::uint64_t v = values << (8 * (kDigitWord - count));
+  // The digits moved up to the top bytes, zeros below them as leading zeros (nothing is left
+  // of a run of none); then neighbouring digits are combined into pairs, and pairs into the
+  // whole, in parallel, the earlier digit always the more significant.
+  std::uint64_t v = count == 0 ? 0 : values << (8 * (kDigitWord - count));
   v = v * 10 + (v >> 8);
   constexpr std::uint64_t kFirstAndThirdPair = 0x000000FF000000FF;
   v = ((v & kFirstAndThirdPair) * (100 + (1000000ull << 32)) +
@@ -55,46 +67,120 @@ inline DigitRun LeadingDigits(std::uint64_t word) {
   return {v, count};
 }
 
-// The bytes from `p` on as one word, the first byte the lowest, as many as there are before
-// `end` up to eight, and zero bytes (no digits) after them.
-inline std::uint64_t WordAt(const char* p, const char* end) {
-  const std::ptrdiff_t available = end - p;
-  if (available >= kDigitWord) return LoadLittleEndian<std::uint64_t>(p);
-  if (available > 0) return LoadLittleEndianPrefix(p, static_cast<std::size_t>(available));
-  return 0;
+// Up to this many digits, leading zeros included, a mantissa is below 10^19 < 2^64: the steps
+// M = M × 10 + d are exact, and a 64-bit integer gives M.
+inline constexpr int kShortDecimalDigits = kLargestPowerOfTenInUint64;
+
+// How far the words of a short decimal may be read: up to the end of its bytes, with zeros
+// beyond (BytesEnd), or in whole words past the end, which the caller has room for (PastEnd).
+enum class WordReach { BytesEnd, PastEnd };
+
+// Every byte that ConvertShortDecimalAt<WordReach::PastEnd> reads lies within this many bytes
+// from its first: a sign, two runs of at most 19 digits with a '.' between them, an exponent
+// letter and sign, and the exponent's one word. A run's words reach 5 bytes further than its
+// 19 digits at most, which the bytes after it cover.
+inline constexpr std::size_t kShortDecimalReach =
+    1 + kShortDecimalDigits + 1 + kShortDecimalDigits + 2 + kDigitWord;
+static_assert(kShortDecimalReach <= kRealTokenLimit,
+              "a short decimal is never cut at the token limit");
+
+template <WordReach kReach>
+CONSOLE_ALWAYS_INLINE std::uint64_t WordOf(const char* p, const char* end) {
+  if constexpr (kReach == WordReach::PastEnd) {
+    return WordAt(p);
+  } else {
+    return WordAt(p, end);
+  }
+}
+
+template <WordReach kReach>
+CONSOLE_ALWAYS_INLINE char ByteOf(const char* p, const char* end) {
+  if constexpr (kReach == WordReach::PastEnd) {
+    return *p;
+  } else {
+    return p < end ? *p : '\0';
+  }
+}
+
+// Takes a run of digits at `p`, a word at a time, up to three words: false when it has more
+// than kShortDecimalDigits digits.
+template <WordReach kReach>
+CONSOLE_ALWAYS_INLINE bool TakeDigitRun(const char*& p, const char* end, DigitRun& run) {
+  run = LeadingDigits(WordOf<kReach>(p, end));
+  if (run.count == kDigitWord) [[unlikely]] {
+    DigitRun more = LeadingDigits(WordOf<kReach>(p + kDigitWord, end));
+    run.value = run.value * kUint64PowersOfTen[more.count] + more.value;
+    run.count += more.count;
+    if (more.count == kDigitWord) {
+      more = LeadingDigits(WordOf<kReach>(p + 2 * kDigitWord, end));
+      if (more.count > kShortDecimalDigits - 2 * kDigitWord) return false;
+      run.value = run.value * kUint64PowersOfTen[more.count] + more.value;
+      run.count += more.count;
+    }
+  }
+  p += run.count;
+  return true;
+}
+
+// The common number, a short decimal: an optional sign, digits with at most one '.' among
+// them, kShortDecimalDigits at most, and maybe an exponent of fewer than eight digits, read
+// from `p` up to the first byte that cannot go on with it, which goes to `after`; its decimal
+// exponent e, the exponent less the digits after the '.', below 32 in size. M is exact in a
+// 64-bit integer, and the steps give V = M × P(e) or M ÷ P(-e), or M when e is 0, which is
+// ConvertRealPrefix's result: no product of M, below 10^19, and P(31) overflows. One word, or a
+// few, for each run of digits. False for any other number (nothing but a sign, more digits, an
+// exponent without digits or of eight digits or more, a larger decimal exponent).
+template <WordReach kReach>
+CONSOLE_ALWAYS_INLINE bool ConvertShortDecimalAt(const char* p, const char* const end,
+                                                 Extended& value, const char*& after) {
+  const char sign = ByteOf<kReach>(p, end);
+  const bool negative = sign == '-';
+  p += (sign == '-') | (sign == '+');
+  DigitRun mantissa;
+  if (!TakeDigitRun<kReach>(p, end, mantissa)) return false;
+  int fractionDigits = 0;
+  if (ByteOf<kReach>(p, end) == '.') {
+    ++p;
+    DigitRun fraction;
+    if (!TakeDigitRun<kReach>(p, end, fraction)) return false;
+    if (mantissa.count + fraction.count > kShortDecimalDigits) return false;
+    mantissa.value = mantissa.value * kUint64PowersOfTen[fraction.count] + fraction.value;
+    mantissa.count += fraction.count;
+    fractionDigits = fraction.count;
+  }
+  if (mantissa.count == 0) return false;  // nothing but a sign, or a '.'
+  Extended v = Extended(mantissa.value);
+  if ((ByteOf<kReach>(p, end) | ('e' - 'E')) == 'e') [[unlikely]] {
+    ++p;
+    const char exponentSign = ByteOf<kReach>(p, end);
+    p += (exponentSign == '-') | (exponentSign == '+');
+    const DigitRun exponent = LeadingDigits(WordOf<kReach>(p, end));
+    if (exponent.count == 0 || exponent.count == kDigitWord) return false;
+    p += exponent.count;
+    const int x = static_cast<int>(exponent.value);
+    const int e = (exponentSign == '-' ? -x : x) - fractionDigits;
+    if (e <= -kPowerStep || e >= kPowerStep) return false;
+    if (e > 0) v = v * PowerOfTen(e);
+    if (e < 0) v = v / PowerOfTen(-e);
+  } else if (fractionDigits != 0) {
+    v = v / PowerOfTen(fractionDigits);
+  }
+  value = negative ? -v : v;
+  after = p;
+  return true;
 }
 
 }  // namespace detail
 
-// The common number, a short decimal: an optional sign, fewer than eight digits, and maybe a
-// '.' and fewer than eight digits after it, with no exponent, read from `p` up to the first
-// byte before `end` that cannot go on with it. M is exact in a 64-bit integer and e is -f, f
-// the digits after the '.', so the steps give V = M ÷ P(f), or M when f is 0, which is
-// ConvertRealPrefix's result. One eight-byte word for each run of digits. False for any other
-// number (nothing but a sign, a run of eight digits or more, an exponent). Always inline: the
-// reader's every common number goes through it, and a call would cost it more than the rest.
+// ConvertShortDecimalAt within the bytes up to `end`, as a RealPrefix.
 CONSOLE_ALWAYS_INLINE bool ConvertShortDecimal(const char* p, const char* const end,
                                                RealPrefix& number) {
-  const bool negative = TakeSign(p, end);
-  const char* const afterSign = p;
-  const detail::DigitRun whole = detail::LeadingDigits(detail::WordAt(p, end));
-  if (whole.count == detail::kDigitWord) return false;
-  p += whole.count;
-  std::uint64_t digits = whole.value;
-  int fractionDigits = 0;
-  if (p < end && *p == '.') {
-    ++p;
-    const detail::DigitRun fraction = detail::LeadingDigits(detail::WordAt(p, end));
-    if (fraction.count == detail::kDigitWord) return false;
-    p += fraction.count;
-    digits = digits * kUint64PowersOfTen[fraction.count] + fraction.value;
-    fractionDigits = fraction.count;
+  Extended value;
+  const char* after;
+  if (!detail::ConvertShortDecimalAt<detail::WordReach::BytesEnd>(p, end, value, after)) {
+    return false;
   }
-  if (p == afterSign) return false;                          // nothing but a sign
-  if (p < end && (*p == 'E' || *p == 'e')) return false;     // an exponent
-  Extended v = Extended(static_cast<std::int64_t>(digits));  // below 10^14
-  if (fractionDigits != 0) v = v / PowerOfTen(fractionDigits);
-  number = {{negative ? -v : v, Conversion::Converted}, p};
+  number = {{value, Conversion::Converted}, after};
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include "console/streams/input.h"
 
+#include <cstring>
+
 #include "console/base/sizes.h"
 #include "console/os/os_layer.h"
 #include "console/streams/byte_scan.h"
@@ -7,31 +9,52 @@
 
 namespace console {
 
+namespace {
+
+// The block ends at `end`, and its end byte stands after it.
+void EndBlockAt(StandardStream& stream, std::size_t end) {
+  stream.end = end;
+  stream.buffer[end] = kBlockEndByte;
+}
+
+// Reads the next block to the block's start, behind the unread bytes from `position` up to
+// there; true when it delivered bytes.
+bool ReadBlock(StandardStream& stream, std::size_t position) {
+  stream.position = position;
+  EndBlockAt(stream, kInputBlockStart);
+  if (stream.streamEnded) return false;
+  const ReadResult result =
+      Os().read(stream.handle, stream.buffer + kInputBlockStart, kStreamBufferSize);
+  if (result.error != 0) {
+    PendingIoError = result.error;
+    return false;
+  }
+  EndBlockAt(stream, kInputBlockStart + result.count);
+  stream.streamEnded = result.count == 0;
+  return result.count != 0;
+}
+
+}  // namespace
+
 namespace detail {
 
 InputBytes InputBytesAfterRead() {
   if (!OpenInput()) return {};
   StandardStream& stream = StandardInput();
-  if (stream.position == stream.end) {
-    if (stream.streamEnded) return {};
-    std::uint8_t* const block = stream.buffer + kInputBlockStart;
-    const ReadResult result = Os().read(stream.handle, block, kStreamBufferSize);
-    if (result.error != 0) {
-      PendingIoError = result.error;
-      return {};
-    }
-    stream.position = kInputBlockStart;
-    stream.end = kInputBlockStart + result.count;
-    if (result.count == 0) {
-      stream.streamEnded = true;
-      return {};
-    }
-  }
+  if (stream.position == stream.end && !ReadBlock(stream, kInputBlockStart)) return {};
   if (stream.buffer[stream.position] == kEndOfInputMark) return {};
   return {stream.buffer + stream.position, stream.buffer + stream.end};
 }
 
 }  // namespace detail
+
+bool ReadOnBehindUnread() {
+  StandardStream& stream = StandardInput();
+  const std::size_t unread = stream.end - stream.position;
+  const std::size_t position = kInputBlockStart - unread;
+  std::memmove(stream.buffer + position, stream.buffer + stream.position, unread);
+  return ReadBlock(stream, position);
+}
 
 namespace {
 

@@ -25,6 +25,12 @@ namespace detail {
 InputBytes InputBytesAfterRead();
 }  // namespace detail
 
+// For a token that runs on to the block's end: moves the unread bytes, fewer than
+// kInputBlockStart, to just before the block's start, where they stay unread, and reads the
+// next block behind them. True when it delivered bytes; false at the end of input, or after a
+// failed read, whose code is left pending (the next reader reads again).
+bool ReadOnBehindUnread();
+
 // The unread bytes of the standard input's block. Opens the stream on first use and reads the
 // next block when this one is used up. The first byte is never the end mark; a later one may
 // be, and every scan stops at it. Empty when no byte can be had: at the end of input (a read
@@ -54,12 +60,19 @@ namespace detail {
 void SkipRestOfLine();
 }  // namespace detail
 
-// Discards the rest of the current line with its line end. At once when the line end is the
-// next byte, as after a number.
+// Discards the rest of the current line with its line end. At once when the line end, LF or
+// CR LF, is next in the block, as after a number. (The block's end byte after the block is
+// neither.)
 inline void SkipLine() {
   StandardStream& stream = StandardInput();
-  if (stream.position < stream.end && stream.buffer[stream.position] == kLineFeed) [[likely]] {
-    ++stream.position;
+  const std::size_t position = stream.position;
+  const std::uint8_t next = stream.buffer[position];
+  if (next == kLineFeed) [[likely]] {
+    stream.position = position + 1;
+    return;
+  }
+  if (next == kCarriageReturn && stream.buffer[position + 1] == kLineFeed) [[likely]] {
+    stream.position = position + 2;
     return;
   }
   detail::SkipRestOfLine();

@@ -1,6 +1,5 @@
 #include "console/streams/number_readers.h"
 
-#include <cstring>
 #include <string_view>
 
 #include "console/base/call_site.h"
@@ -20,6 +19,10 @@ namespace {
 // Bytes 0x00 to 0x20 are blanks, but for 0x1A among them: the end of input, at which both scans
 // stop.
 constexpr std::uint8_t kLastBlankByte = 0x20;
+
+// A token that runs on to the block's end is moved before the next block, in front of its
+// start: every token fits there.
+static_assert(kRealTokenLimit <= kInputBlockStart && kIntegerTokenLimit <= kInputBlockStart);
 
 // The end of the window of at most `limit` bytes from `next` in bytes that end at `end`.
 template <typename Byte>
@@ -50,87 +53,54 @@ bool ReachToken() {
   return !PassOverBlanks().empty();
 }
 
-// Collects the rest of a token that has run on to its block's end: `length` bytes of it are in
-// `collected`, and the next blocks are read for the rest, up to a blank, the end mark, the end
-// of input or a failed read, or the `limit`. Terminates it and returns its length.
-std::size_t CollectRestOfToken(char* collected, std::size_t length, std::size_t limit) {
-  while (length < limit) {
-    const InputBytes in = UnreadInput();
-    if (in.empty()) break;
-    const std::uint8_t* const stop = WindowEnd(in.next, in.end, limit - length);
-    const std::uint8_t* const tokenEnd = FindFirstBelow<kLastBlankByte + 1>(in.next, stop);
-    const auto count = static_cast<std::size_t>(tokenEnd - in.next);
-    std::memcpy(collected + length, in.next, count);
-    length += count;
-    TakeInputTo(tokenEnd);
-    if (tokenEnd < in.end) break;
-  }
-  collected[length] = '\0';
-  return length;
-}
-
 // Passes over blanks and cuts a token of at most `limit` bytes; empty when the input ends
-// before a non-blank byte. A blank or the end mark ends the token and stays unread; at the
-// limit no further byte is looked at, and the rest of the run stays unread. A token that ends
-// within the block is taken where it stands in the buffer. One that runs on to the block's end
-// is collected in `collected` (room for `limit` bytes and a terminator).
-std::string_view CutToken(char* collected, std::size_t limit) {
+// before a non-blank byte. A blank or the end mark ends the token and stays unread; so does
+// the end of input, or a failed read, when the token has run on to the block's end. At the
+// limit no further byte is looked at, and the rest of the run stays unread. A token that runs
+// on to the block's end is joined with the next block in the buffer: the token is always one
+// piece of the buffer, valid until the next read.
+std::string_view CutToken(std::size_t limit) {
   if (!ReachToken()) return {};
-  const InputBytes in = UnreadInput();
-  const std::uint8_t* const limitEnd = WindowEnd(in.next, in.end, limit);
-  const std::uint8_t* const tokenEnd = FindFirstBelow<kLastBlankByte + 1>(in.next, limitEnd);
-  TakeInputTo(tokenEnd);
-  const auto length = static_cast<std::size_t>(tokenEnd - in.next);
-  if (tokenEnd < in.end || length == limit) {
-    return {reinterpret_cast<const char*>(in.next), length};
+  const StandardStream& stream = StandardInput();
+  for (bool more = true;;) {
+    const std::uint8_t* const next = stream.buffer + stream.position;
+    const std::uint8_t* const end = stream.buffer + stream.end;
+    const std::uint8_t* const tokenEnd =
+        FindFirstBelow<kLastBlankByte + 1>(next, WindowEnd(next, end, limit));
+    const auto length = static_cast<std::size_t>(tokenEnd - next);
+    if (more && tokenEnd == end && length < limit) {
+      more = ReadOnBehindUnread();
+      continue;
+    }
+    TakeInputTo(tokenEnd);
+    return {reinterpret_cast<const char*>(next), length};
   }
-  std::memcpy(collected, in.next, length);
-  return {collected, CollectRestOfToken(collected, length, limit)};
 }
 
-// Room for a real token, its terminator and zero bytes up to a whole eight-byte word after it,
-// so that a number collected here is read in whole words and ends at the terminator at the
-// latest.
-using CollectedRealToken = char[kRealTokenLimit + sizeof(std::uint64_t)];
+// What ReadReal's way out of line gives for a conversion that overflowed, for ReadReal to raise
+// EOverflow: a NaN, which no token converts to.
+constexpr Extended kOverflowMark =
+    ExtendedFromBits(kExtendedExponentMask, kExtendedIntegerBit | kExtendedIntegerBit >> 1);
 
-// The value of a real token collected in `collected`: the number read there, when it is the
-// whole token.
-RealValue ConvertCollected(const CollectedRealToken& collected, std::size_t length) {
-  const RealPrefix number = ConvertRealPrefix(collected, collected + sizeof collected);
-  if (number.end != collected + length) return {0, Conversion::Invalid};
-  return number.value;
-}
-
-// A real token cut and converted on its own: the reader's way for a token that is not a number.
-CONSOLE_OUT_OF_LINE RealValue CutAndConvertReal() {
-  CollectedRealToken collected = {};
-  const std::string_view token = CutToken(collected, kRealTokenLimit);
-  if (token.data() != collected) return ConvertRealToken(token.data(), token.size());
-  return ConvertCollected(collected, token.size());
-}
-
-// A real token whose first `length` bytes, from `start`, ran on to the end of the block: those
-// and the rest from the next blocks are collected and converted.
-CONSOLE_OUT_OF_LINE RealValue CollectAndConvertReal(const std::uint8_t* start, std::size_t length) {
-  CollectedRealToken collected = {};
-  std::memcpy(collected, start, length);
-  TakeInputTo(start + length);
-  return ConvertCollected(collected, CollectRestOfToken(collected, length, kRealTokenLimit));
-}
-
-// The reader's result for a converted real token. An overflowing conversion raises EOverflow
-// at the address this call returns to, a point inside the reader.
-CONSOLE_OUT_OF_LINE Extended DeliverReal(const RealValue& converted) {
+// The reader's result for a converted real token: a token that does not convert leaves 106
+// pending and gives +0; an overflow gives kOverflowMark.
+Extended DeliverReal(const RealValue& converted) {
   switch (converted.outcome) {
     case Conversion::Converted:
       return converted.value;
     case Conversion::Overflow:
-      RaiseFault(kFaultFloatOverflow, CONSOLE_RETURN_ADDRESS());
+      return kOverflowMark;
     case Conversion::Invalid:
       break;
   }
   PendingIoError = kInvalidNumericInput;
   return 0;
+}
+
+// EOverflow for a conversion that overflowed, at the address this call returns to, a point
+// inside the reader.
+[[noreturn]] CONSOLE_OUT_OF_LINE void RaiseConversionOverflow() {
+  RaiseFault(kFaultFloatOverflow, CONSOLE_RETURN_ADDRESS());
 }
 
 std::int32_t DeliverInteger(const IntegerValue& converted) {
@@ -139,49 +109,98 @@ std::int32_t DeliverInteger(const IntegerValue& converted) {
   return 0;
 }
 
+// ReadReal for any token but a short decimal that ends within the block: blanks passed over
+// first, the token cut whole, joined with the next blocks when it runs on to the block's end,
+// and converted; +0 at the end of input. The token lies in the buffer, with the room after the
+// block behind it, so a short decimal is converted as ReadReal converts one, when it is the
+// whole token.
+Extended ReadAnyReal() {
+  const std::string_view token = CutToken(kRealTokenLimit);
+  StandardStream& stream = StandardInput();
+  stream.endedBeforeToken = token.empty() && InputEndedForGood();
+  if (token.empty()) return 0;
+  const char* const tokenEnd = token.data() + token.size();
+  Extended value;
+  const char* after;
+  if (detail::ConvertShortDecimalAt<detail::WordReach::PastEnd>(token.data(), tokenEnd, value,
+                                                                after) &&
+      after == tokenEnd) {
+    return value;
+  }
+  return DeliverReal(ConvertRealToken(token.data(), token.size()));
+}
+
+// A short decimal within the block from `start`, to `value` and `after`, followed by a blank or
+// the end mark: a number's scan reads whole words from its first byte on, past the end of the
+// block into the room after it, and stops at the block's end byte at the latest. False for any
+// other number.
+CONSOLE_ALWAYS_INLINE bool ConvertShortDecimalInBlock(const char* start, Extended& value,
+                                                      const char*& after) {
+  static_assert(detail::kShortDecimalReach <= kInputReadAhead);
+  return detail::ConvertShortDecimalAt<detail::WordReach::PastEnd>(start, nullptr, value, after) &&
+         static_cast<std::uint8_t>(*after) <= kLastBlankByte;
+}
+
+// ReadReal's way for a token that is not a short decimal ending within the block. A short
+// decimal that runs on to the block's end (as ReadReal has found, when `ranOnToEnd`) is joined
+// with the next block, until it ends within the block or with the input; any other token goes
+// the way of ReadAnyReal. What DeliverReal gives.
+CONSOLE_OUT_OF_LINE Extended ReadRealOnward(bool ranOnToEnd) {
+  StandardStream& stream = StandardInput();
+  for (bool more = !ranOnToEnd || ReadOnBehindUnread();
+       stream.position < stream.end && stream.buffer[stream.position] > kLastBlankByte;) {
+    const auto* const start = reinterpret_cast<const char*>(stream.buffer + stream.position);
+    const auto* const blockEnd = reinterpret_cast<const char*>(stream.buffer + stream.end);
+    Extended value;
+    const char* after;
+    if (!ConvertShortDecimalInBlock(start, value, after)) break;
+    if (after == blockEnd && more) {
+      more = ReadOnBehindUnread();
+      continue;
+    }
+    // Ended by a blank or the end mark, or, when no more bytes came, by the end of input or a
+    // failed read.
+    TakeInputTo(reinterpret_cast<const std::uint8_t*>(after));
+    stream.endedBeforeToken = false;
+    return value;
+  }
+  return ReadAnyReal();
+}
+
 }  // namespace
 
 Extended ReadReal() {
+  // Most tokens are short decimals that end within the block, right at the next byte: such a
+  // token is converted where it stands, in the one pass that finds its end, which a blank or
+  // the end mark within the block must follow. Every other token goes the way of
+  // ReadRealOnward, out of line; an overflowing conversion raises EOverflow here, at a point
+  // inside the reader.
   StandardStream& stream = StandardInput();
-  if (!ReachToken()) {
-    stream.endedBeforeToken = InputEndedForGood();
-    return 0;
+  bool ranOnToEnd = false;
+  const std::size_t position = stream.position;
+  // A byte of the block: the block's end byte after it is a blank.
+  if (stream.buffer[position] > kLastBlankByte) [[likely]] {
+    const auto* const start = reinterpret_cast<const char*>(stream.buffer + position);
+    Extended value;
+    const char* after;
+    if (ConvertShortDecimalInBlock(start, value, after)) [[likely]] {
+      const auto next = static_cast<std::size_t>(after - start) + position;
+      // The end of input has not been met before a token: no byte would be here then.
+      if (next != stream.end) [[likely]] {
+        stream.position = next;
+        return value;
+      }
+      ranOnToEnd = true;
+    }
   }
-  stream.endedBeforeToken = false;
-  // Most tokens are numbers that end within the block: such a token is converted where it
-  // stands, in the one pass that finds its end, when a blank or the end mark follows it in the
-  // block or it fills the limit. Any other token is cut and converted on its own.
-  //
-  // This is the reader's hot path, and two things here are written out rather than called:
-  // the block is read straight from the stream, which ReachToken has just found non-empty
-  // (UnreadInput would test that again: 3 more instructions a number), and ConvertRealPrefix's
-  // dispatch is repeated so that the short decimal is converted inline (the call costs 18).
-  const auto* const start = reinterpret_cast<const char*>(stream.buffer + stream.position);
-  const auto* const blockEnd = reinterpret_cast<const char*>(stream.buffer + stream.end);
-  const std::size_t available = static_cast<std::size_t>(blockEnd - start);
-  const char* const limitEnd = WindowEnd(start, blockEnd, kRealTokenLimit);
-  RealPrefix number;
-  if (!ConvertShortDecimal(start, limitEnd, number)) {
-    number = detail::ConvertGeneralRealPrefix(start, limitEnd);
-  }
-  const auto length = static_cast<std::size_t>(number.end - start);
-  if (length == available && length < kRealTokenLimit) {  // the token may go on
-    return CONSOLE_CHECKED_VALUE(
-        DeliverReal(CollectAndConvertReal(reinterpret_cast<const std::uint8_t*>(start), length)));
-  }
-  const bool wholeToken =
-      length == kRealTokenLimit || static_cast<std::uint8_t>(*number.end) <= kLastBlankByte;
-  if (!wholeToken || number.value.outcome == Conversion::Invalid) {
-    return CONSOLE_CHECKED_VALUE(DeliverReal(CutAndConvertReal()));
-  }
-  stream.position += length;
-  if (number.value.outcome == Conversion::Converted) return number.value.value;
-  return CONSOLE_CHECKED_VALUE(DeliverReal(number.value));
+  const Extended value = ReadRealOnward(ranOnToEnd);
+  if (IsNan(value)) [[unlikely]]
+    CONSOLE_CHECKED_CALL(RaiseConversionOverflow());
+  return value;
 }
 
 std::int32_t ReadInteger() {
-  char collected[kIntegerTokenLimit + 1];
-  const std::string_view token = CutToken(collected, kIntegerTokenLimit);
+  const std::string_view token = CutToken(kIntegerTokenLimit);
   StandardInput().endedBeforeToken = token.empty() && InputEndedForGood();
   if (token.empty()) return 0;
   return DeliverInteger(ConvertIntegerToken(token.data(), token.size()));

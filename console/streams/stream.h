@@ -9,10 +9,19 @@
 
 namespace console {
 
-// Input reads its blocks to buffer + kInputBlockStart. The byte before takes a CR that ended the
-// previous block when this one turns out to start with the LF after it: the CR is given back and
-// stands right before the LF again, as the line end.
-inline constexpr std::size_t kInputBlockStart = 1;
+// Input reads its blocks to buffer + kInputBlockStart. The bytes before take what of the
+// previous block must stand right before the new one: a token that ran on to the block's end,
+// moved there before the read so that the whole token lies in the buffer in one piece (a token
+// never has more bytes than a real token's limit, and at the limit no further byte is needed);
+// or a CR that ended the previous block when this one turns out to start with the LF after it:
+// the CR is given back and stands right before the LF again, as the line end.
+inline constexpr std::size_t kInputBlockStart = kRealTokenLimit;
+// Room after the block, never filled by a read: a scan may read whole words from any byte of
+// the block, up to this many bytes from it, and make sense of the bytes of the block alone. The
+// first byte after the block is always kBlockEndByte, a blank that is no input: a number's scan
+// that runs on to the block's end stops there.
+inline constexpr std::size_t kInputReadAhead = 56;
+inline constexpr std::uint8_t kBlockEndByte = 0x00;
 
 // One standard stream: its handle, whether and how it is open, its sticky flags and its
 // buffer. The two streams are process-wide and used by the dialogue's one thread.
@@ -29,8 +38,9 @@ struct StandardStream {
                                   // before a token
   std::size_t fill = 0;           // output: bytes in the buffer not yet written out, from buffer[0]
   std::size_t position = 0;       // input: the index in buffer of the next unread byte
-  std::size_t end = 0;            // input: one past the index of the block's last byte
-  std::uint8_t buffer[kInputBlockStart + kStreamBufferSize] = {};
+  std::size_t end = 0;            // input: one past the index of the block's last byte, where
+                                  // kBlockEndByte stands
+  std::uint8_t buffer[kInputBlockStart + kStreamBufferSize + kInputReadAhead] = {};
 };
 
 // The code a failed console operation leaves for the CheckIo of its statement; 0 is none. Set

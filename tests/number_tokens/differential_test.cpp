@@ -1,6 +1,8 @@
 // The converters and readers against the exact model, on random tokens from a fixed seed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -14,6 +16,7 @@
 #include "console/streams/stream.h"
 #include "tests/model/number_tokens_model.h"
 #include "tests/number_tokens/agreement.h"
+#include "tests/number_tokens/line_reading.h"
 #include "tests/number_tokens/token_generator.h"
 #include "tests/support/fake_os.h"
 
@@ -29,6 +32,8 @@ constexpr std::uint64_t kSeed = 0x5EED'70C3'2024;
 constexpr int kTokens = 3000;
 constexpr int kReaderInputs = 600;
 constexpr int kReportedMismatches = 10;
+constexpr int kLineBatches = 20;
+constexpr int kLinesPerBatch = 300;
 
 TEST(TokensAgainstModel, RealTokens) {
   TokenGenerator generator(kSeed);
@@ -85,6 +90,27 @@ TEST(TokensAgainstModel, RealTokensFollowedByOtherBytes) {
     }
   }
   EXPECT_EQ(mismatches, 0) << "of " << kTokens;
+}
+
+// The short decimals that the converters take eight digits at a time, at their edges.
+TEST(TokensAgainstModel, ShortDecimalTokens) {
+  TokenGenerator generator(kSeed + 4);
+  int mismatches = 0, beyond63Bits = 0, scaled = 0;
+  for (int i = 0; i < kTokens; ++i) {
+    const std::string token = generator.ShortDecimalToken();
+    const console::RealValue got = console::ConvertRealToken(token.data(), token.size());
+    const model::RealTokenModel expected = model::ModelRealToken(token);
+    if (!Agrees(got, expected) && ++mismatches <= kReportedMismatches) {
+      ADD_FAILURE() << Mismatch(token, got, expected);
+    }
+    beyond63Bits += token.find_first_not_of("+-") == token.find("9") &&
+                    std::count_if(token.begin(), token.end(), ::isdigit) == 19 &&
+                    token.find_first_of(".eE") == std::string::npos;
+    scaled += token.find_first_of("eE") != std::string::npos;
+  }
+  EXPECT_EQ(mismatches, 0) << "of " << kTokens;
+  EXPECT_GT(beyond63Bits, 0);
+  EXPECT_GT(scaled, kTokens / 4);
 }
 
 TEST(TokensAgainstModel, IntegerTokens) {
@@ -174,6 +200,19 @@ TEST(TokensAgainstModel, ReadersOnRandomInput) {
           [] { return console::Extended(console::ReadInteger()); }, integerModel);
     }
   }
+}
+
+// Real tokens one to a line, read as meancalc reads them, over reads of every size.
+TEST(TokensAgainstModel, LinesReadAsMeancalcReadsThem) {
+  TokenGenerator generator(kSeed + 5);
+  number_tokens_test::LineReading result;
+  for (int batch = 0; batch < kLineBatches; ++batch) {
+    number_tokens_test::ReadLinesAgainstModel(generator, kLinesPerBatch, kReportedMismatches,
+                                              result);
+  }
+  for (const std::string& mismatch : result.mismatches) ADD_FAILURE() << mismatch;
+  EXPECT_EQ(result.mismatchCount, 0) << "of " << kLineBatches * kLinesPerBatch;
+  EXPECT_EQ(result.agreed, kLineBatches * kLinesPerBatch);
 }
 
 }  // namespace

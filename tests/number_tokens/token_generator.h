@@ -59,6 +59,38 @@ class TokenGenerator {
     return token;
   }
 
+  // A real token at the edges of the short decimal that the real reader converts where it
+  // stands: 1 to 21 digits (exact in 64 bits up to 19, and at 19 beyond 2^63 too), leading
+  // zeros, a '.' anywhere or nowhere, an exponent that puts the decimal exponent near 32 in
+  // size or that has up to eight digits, a sign; now and then one byte too many.
+  std::string ShortDecimalToken() {
+    const std::size_t count = 1 + Below(21);
+    std::string token;
+    if (Chance(4)) {
+      token = "9" + Digits(count - 1);
+    } else if (Chance(3)) {
+      const std::size_t zeros = Below(count + 1);
+      token = std::string(zeros, '0') + Digits(count - zeros);
+    } else {
+      token = Digits(count);
+    }
+    std::int64_t fraction = 0;
+    if (!Chance(4)) {
+      const std::size_t point = Below(count + 1);
+      token.insert(point, 1, '.');
+      fraction = static_cast<std::int64_t>(count - point);
+    }
+    if (Chance(2)) {
+      const std::int64_t e = Chance(2) ? Between(-34, 34) : Sign() * Between(29, 34);
+      std::string exponent = Exponent(e + fraction);
+      if (Chance(8)) exponent.insert(exponent.find_first_of("0123456789"), Below(8), '0');
+      token += exponent;
+    }
+    if (Chance(3)) token.insert(0, 1, Chance(2) ? '-' : '+');
+    if (Chance(12)) token += ".eE+-0x"[Below(7)];
+    return token;
+  }
+
   // An integer token of at most 32 bytes.
   std::string IntegerToken() {
     std::string token;
