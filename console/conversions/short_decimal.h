@@ -112,7 +112,7 @@ CONSOLE_ALWAYS_INLINE bool TakeDigitRun(const char*& p, const char* end, DigitRu
     run.value = run.value * kUint64PowersOfTen[more.count] + more.value;
     run.count += more.count;
     if (more.count == kDigitWord) {
-      more = LeadingDigits(WordOf<kReach>(p + 2 * kDigitWord, end));
+      more = LeadingDigits(WordOf<kReach>(p + std::ptrdiff_t{2} * kDigitWord, end));
       if (more.count > kShortDecimalDigits - 2 * kDigitWord) return false;
       run.value = run.value * kUint64PowersOfTen[more.count] + more.value;
       run.count += more.count;

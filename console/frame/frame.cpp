@@ -174,8 +174,9 @@ bool FailureSupportInPlace() { return gFrame.failureSupport; }
 namespace detail {
 
 CONSOLE_OUT_OF_LINE void CheckIoHere() {
-  if (PendingIoError != 0) [[unlikely]]
+  if (PendingIoError != 0) [[unlikely]] {
     RaisePendingIoError(CONSOLE_RETURN_ADDRESS());
+  }
 }
 
 }  // namespace detail

@@ -194,8 +194,9 @@ Extended ReadReal() {
     }
   }
   const Extended value = ReadRealOnward(ranOnToEnd);
-  if (IsNan(value)) [[unlikely]]
+  if (IsNan(value)) [[unlikely]] {
     CONSOLE_CHECKED_CALL(RaiseConversionOverflow());
+  }
   return value;
 }
 
