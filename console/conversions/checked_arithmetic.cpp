@@ -14,10 +14,11 @@ namespace {
 
 // The faults of an operation on a and b that gave `result`: a NaN from operands that are not
 // NaN is an invalid operation (∞ − ∞, 0 × ∞, 0 ÷ 0, ∞ ÷ ∞), an infinity from finite operands an
-// overflow.
+// overflow. A finite result, the common one, is looked at once.
 void CheckResult(Extended result, Extended a, Extended b, const void* address) {
+  if (IsFinite(result)) [[likely]] return;
   if (IsNan(result) && !IsNan(a) && !IsNan(b)) Fault(kFaultFloatInvalidOperation, address);
-  if (!IsFinite(result) && IsFinite(a) && IsFinite(b)) Fault(kFaultFloatOverflow, address);
+  if (IsInf(result) && IsFinite(a) && IsFinite(b)) Fault(kFaultFloatOverflow, address);
 }
 
 }  // namespace
