@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include "console/base/byte_order.h"
 #include "console/base/call_site.h"
@@ -128,8 +129,9 @@ CONSOLE_ALWAYS_INLINE bool TakeDigitRun(const char*& p, const char* end, DigitRu
 // exponent e, the exponent less the digits after the '.', below 32 in size. M is exact in a
 // 64-bit integer, and the steps give V = M × P(e) or M ÷ P(-e), or M when e is 0, which is
 // ConvertRealPrefix's result: no product of M, below 10^19, and P(31) overflows. One word, or a
-// few, for each run of digits. False for any other number (nothing but a sign, more digits, an
-// exponent without digits or of eight digits or more, a larger decimal exponent).
+// few, for each run of digits. False for any other number (nothing but a sign, more digits, no
+// nonzero digit, M of 2^63 or more, an exponent without digits or of eight digits or more, a
+// larger decimal exponent).
 template <WordReach kReach>
 CONSOLE_ALWAYS_INLINE bool ConvertShortDecimalAt(const char* p, const char* const end,
                                                  Extended& value, const char*& after) {
@@ -149,7 +151,13 @@ CONSOLE_ALWAYS_INLINE bool ConvertShortDecimalAt(const char* p, const char* cons
     fractionDigits = fraction.count;
   }
   if (mantissa.count == 0) return false;  // nothing but a sign, or a '.'
-  Extended v = Extended(mantissa.value);
+  // The sign goes with M into the extended value, which is exact, and a product or quotient
+  // rounded to nearest of -M is that of M negated; without a branch, since signs come in any
+  // order. M of 2^63 or more, which a signed 64-bit integer does not hold, and M = 0, whose
+  // negation is -0, which no integer is, go the general way.
+  if (mantissa.value - 1 >= std::uint64_t{std::numeric_limits<std::int64_t>::max()}) return false;
+  const std::int64_t flip = -static_cast<std::int64_t>(negative);  // all ones for '-'
+  Extended v = Extended((static_cast<std::int64_t>(mantissa.value) ^ flip) - flip);
   if ((ByteOf<kReach>(p, end) | ('e' - 'E')) == 'e') [[unlikely]] {
     ++p;
     const char exponentSign = ByteOf<kReach>(p, end);
@@ -165,7 +173,7 @@ CONSOLE_ALWAYS_INLINE bool ConvertShortDecimalAt(const char* p, const char* cons
   } else if (fractionDigits != 0) {
     v = v / PowerOfTen(fractionDigits);
   }
-  value = negative ? -v : v;
+  value = v;
   after = p;
   return true;
 }

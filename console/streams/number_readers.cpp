@@ -184,7 +184,8 @@ Extended ReadReal() {
     Extended value;
     const char* after;
     if (ConvertShortDecimalInBlock(start, value, after)) [[likely]] {
-      const auto next = static_cast<std::size_t>(after - start) + position;
+      const auto next =
+          static_cast<std::size_t>(after - reinterpret_cast<const char*>(stream.buffer));
       // The end of input has not been met before a token: no byte would be here then.
       if (next != stream.end) [[likely]] {
         stream.position = next;
