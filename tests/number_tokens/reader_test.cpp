@@ -192,8 +192,11 @@ TEST(NumberReaders, OverflowingConversionRaisesEOverflowInsideTheReader) {
       EXPECT_EQ(failure.Record().code, console::kFaultFloatOverflow);
       const auto address = reinterpret_cast<std::uintptr_t>(failure.Record().address);
       const auto reader = reinterpret_cast<std::uintptr_t>(&console::ReadReal);
+      // Inside the reader: past its start, and within its code, which the always-inline
+      // short-decimal conversion makes some 6 KiB long in an unoptimised sanitizer build.
+      constexpr std::uintptr_t kReaderSizeBound = 16384;
       EXPECT_GT(address, reader);
-      EXPECT_LT(address, reader + 4096);
+      EXPECT_LT(address, reader + kReaderSizeBound);
     }
     EXPECT_EQ(PendingIoError, 0);
     EXPECT_EQ(ReadText(), " rest");
