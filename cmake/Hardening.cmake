@@ -17,8 +17,10 @@
 # end-to-end tests compare every byte and read the source line that a report's address names.
 
 # The flags are those of Debian's ELF programs; the Windows programs are linked as mingw-w64
-# links them (its linker has no -z options, and its stack protector needs a library of its own).
-if(WIN32)
+# links them (its linker has no -z options, and its stack protector needs a library of its own),
+# and a WebAssembly module, which is no ELF file and has no such protections to ask for, as
+# Emscripten links it.
+if(WIN32 OR EMSCRIPTEN)
   return()
 endif()
 

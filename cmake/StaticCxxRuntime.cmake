@@ -6,8 +6,10 @@
 #
 # Sanitizer builds keep the shared runtime: AddressSanitizer must see operator new and delete,
 # which a runtime linked into the executable would take over.
+#
+# A WebAssembly module always holds its whole C++ runtime.
 function(link_cxx_runtime_statically target)
-  if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+  if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize" AND NOT EMSCRIPTEN)
     target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
   endif()
 endfunction()

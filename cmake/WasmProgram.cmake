@@ -1,0 +1,47 @@
+# How a program is linked for WebAssembly, and the launcher that runs one under Node.js.
+#
+# A program is bin/<name>.wasm and its loader bin/<name>.js, a factory that a host (the web
+# page's terminal, or Node.js through web/node/host.js) calls with its Module.consoleHost and
+# the module's bytes (Module.wasmBinary). The host hands the program its standard streams
+# (console/os/os_wasm.js).
+
+set(CONSOLE_WASM_MEMORY_LIMIT 64MB CACHE STRING
+    "The most memory a program's module may grow to; beyond it, a program ends with the out-of-memory report")
+
+# Runs a program's module under Node.js on this process's standard streams:
+#   run/launch PROGRAM.wasm [ARGUMENTS...]
+# Node.js puts /dev/null in the place of a standard stream that is closed when it starts; the
+# launcher finds out first which ones are, so that the program sees them closed.
+set(CONSOLE_WASM_LAUNCHER ${PROJECT_BINARY_DIR}/run/launch)
+file(GENERATE OUTPUT ${CONSOLE_WASM_LAUNCHER}
+     CONTENT "#!/bin/sh
+closed=
+for stream in 0 1 2; do
+  [ -L /proc/$$/fd/$stream ] || closed=\"$closed$stream\"
+done
+exec '${CONSOLE_NODE_EXECUTABLE}' '${PROJECT_SOURCE_DIR}/web/node/host.js' \"--closed=$closed\" \"$@\"
+"
+     FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                      WORLD_READ WORLD_EXECUTE)
+
+function(link_wasm_program name)
+  target_link_options(${name} PRIVATE
+    # A factory, createConsoleProgram(Module), for a page and for Node.js alike.
+    -sMODULARIZE=1
+    -sEXPORT_NAME=createConsoleProgram
+    -sENVIRONMENT=web,node
+    # The program sleeps in a read that waits for the page, and after its end for good.
+    -sASYNCIFY=1
+    "-sASYNCIFY_IMPORTS=console_host_read,console_host_exit"
+    # The return addresses of the checks, from the engine's stack traces.
+    -sUSE_OFFSET_CONVERTER=1
+    # Memory grows up to the limit; an allocation beyond it fails, which the programs report.
+    -sALLOW_MEMORY_GROWTH=1
+    -sMAXIMUM_MEMORY=${CONSOLE_WASM_MEMORY_LIMIT}
+    -sABORTING_MALLOC=0
+    # The streams are the host's: no file system of Emscripten's own, and Node.js's exceptions
+    # and exit left to the host.
+    -sFILESYSTEM=0
+    -sNODEJS_CATCH_EXIT=0
+    -sNODEJS_CATCH_REJECTION=0)
+endfunction()

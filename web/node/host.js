@@ -1,0 +1,113 @@
+// Runs one program's WebAssembly module under Node.js on this process's own standard streams
+// (a terminal, pipes, files, /dev/null, a closed stream) and ends with the program's exit code:
+//
+//   node host.js [--closed=STREAMS] PROGRAM.wasm [ARGUMENTS...]
+//
+// The module's loader is PROGRAM.js beside it. STREAMS lists the standard streams (0, 1, 2)
+// that were closed when the process started: Node.js opens /dev/null in their place before any
+// script runs, so the launcher (run/launch of the build) finds them out and names them here.
+//
+// Every read and write is one synchronous call on the descriptor, as a native program makes it:
+// the program never sleeps here, and a file given as standard input is read no further than the
+// program has read it.
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+
+// Exit code of the launcher itself when it cannot run the program (BSD's EX_SOFTWARE), which
+// no program gives.
+const kLauncherFailure = 70;
+
+const kLargestRead = 65536;
+const readBuffer = Buffer.alloc(kLargestRead);
+
+// Waits a little before a non-blocking descriptor is tried again, as a blocking one would wait.
+const pause = new Int32Array(new SharedArrayBuffer(4));
+function waitForDescriptor(attempt) {
+  Atomics.wait(pause, 0, 0, Math.min(1 + attempt, 20));
+}
+
+// One call, retried while the descriptor is non-blocking and not ready; an error's name
+// (EPIPE, ENOSPC, ...) is handed on.
+function transfer(call) {
+  for (let attempt = 0; ; ++attempt) {
+    try {
+      return {count: call()};
+    } catch (error) {
+      if (error.code !== 'EAGAIN' && error.code !== 'EWOULDBLOCK') {
+        return {error: typeof error.code === 'string' ? error.code : 'EIO'};
+      }
+    }
+    waitForDescriptor(attempt);
+  }
+}
+
+function makeHost(closed, moduleName) {
+  const open = (handle) => !closed.includes(String(handle));
+  return {
+    moduleName,
+    // A write past the file-size limit fails with EFBIG instead of ending the process.
+    prepare() {
+      process.on('SIGXFSZ', () => {});
+    },
+    handleValid: open,
+    fileType(handle) {
+      if (!open(handle)) return 'unknown';
+      try {
+        return fs.fstatSync(handle).isCharacterDevice() ? 'character' : 'other';
+      } catch (error) {
+        return 'unknown';
+      }
+    },
+    read(handle, size) {
+      if (!open(handle)) return {error: 'EBADF'};
+      const length = Math.min(size, kLargestRead);
+      const result = transfer(() => fs.readSync(handle, readBuffer, 0, length, null));
+      if (result.error !== undefined) return result;
+      return {bytes: readBuffer.subarray(0, result.count)};
+    },
+    write(handle, bytes) {
+      if (!open(handle)) return {error: 'EBADF'};
+      return transfer(() => fs.writeSync(handle, bytes, 0, bytes.length));
+    },
+    exit(code) {
+      process.exit(code);
+    },
+  };
+}
+
+function fail(message) {
+  try {
+    fs.writeSync(2, `host.js: ${message}\n`);
+  } catch (error) {
+    // Standard error is closed or full: nothing more can be said.
+  }
+  process.exit(kLauncherFailure);
+}
+
+function main() {
+  const args = process.argv.slice(2);
+  let closed = '';
+  if (args.length > 0 && args[0].startsWith('--closed=')) closed = args.shift().slice(9);
+  if (args.length < 1 || !args[0].endsWith('.wasm')) {
+    fail('usage: host.js [--closed=STREAMS] PROGRAM.wasm [ARGUMENTS...]');
+  }
+  const wasmPath = path.resolve(args[0]);
+  let wasmBinary;
+  let createConsoleProgram;
+  try {
+    wasmBinary = fs.readFileSync(wasmPath);
+    createConsoleProgram = require(wasmPath.slice(0, -'.wasm'.length) + '.js');
+  } catch (error) {
+    fail(error.message);
+  }
+  createConsoleProgram({
+    wasmBinary,
+    consoleHost: makeHost(closed, path.basename(wasmPath)),
+    thisProgram: wasmPath,
+    arguments: args.slice(1),
+  }).catch((error) => fail(error && error.stack ? error.stack : String(error)));
+}
+
+main();
