@@ -5,8 +5,12 @@
 # the module's bytes (Module.wasmBinary). The host hands the program its standard streams
 # (console/os/os_wasm.js).
 
-set(CONSOLE_WASM_MEMORY_LIMIT 64MB CACHE STRING
-    "The most memory a program's module may grow to; beyond it, a program ends with the out-of-memory report")
+set(CONSOLE_WASM_MEMORY_LIMIT 67108864 CACHE STRING
+    "The most memory, in bytes, that a program's module may grow to; beyond it, a program ends with the out-of-memory report")
+
+# The LLVM tool that names the source line of a report's code offset in bin/<name>.wasm.
+set(CONSOLE_WASM_ADDR2LINE llvm-addr2line CACHE STRING
+    "addr2line for WebAssembly modules (llvm-addr2line, which is llvm-symbolizer)")
 
 # Runs a program's module under Node.js on this process's standard streams:
 #   run/launch PROGRAM.wasm [ARGUMENTS...]

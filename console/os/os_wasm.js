@@ -66,16 +66,20 @@ mergeInto(LibraryManager.library, {
   // the count that the wake-up left.
   console_host_read__deps: ['$consoleHost', '$consoleDeliver'],
   console_host_read: function(handle, buffer, size, error) {
-    if (Asyncify.state === Asyncify.State.Normal) {
-      var answer = consoleHost().read(handle, size);
-      if (typeof answer.then !== 'function') return consoleDeliver(answer, buffer, size, error);
-      return Asyncify.handleSleep(function(wakeUp) {
-        answer.then(function(later) {
-          wakeUp(consoleDeliver(later, buffer, size, error));
-        });
+#if ASYNCIFY
+    if (Asyncify.state !== Asyncify.State.Normal) return Asyncify.handleSleep(function() {});
+#endif
+    var answer = consoleHost().read(handle, size);
+    if (typeof answer.then !== 'function') return consoleDeliver(answer, buffer, size, error);
+#if ASYNCIFY
+    return Asyncify.handleSleep(function(wakeUp) {
+      answer.then(function(later) {
+        wakeUp(consoleDeliver(later, buffer, size, error));
       });
-    }
-    return Asyncify.handleSleep(function() {});
+    });
+#else
+    throw new Error('a read that waits needs a build with ASYNCIFY');
+#endif
   },
 
   console_host_write__deps: ['$consoleHost', '$consoleErrno'],
@@ -93,7 +97,11 @@ mergeInto(LibraryManager.library, {
   console_host_exit__deps: ['$consoleHost'],
   console_host_exit: function(code) {
     consoleHost().exit(code);
+#if ASYNCIFY
     return Asyncify.handleSleep(function() {});
+#else
+    throw 'unwind';
+#endif
   },
 
   // The offset in the module's file of its code section's contents, to which the line tables'
