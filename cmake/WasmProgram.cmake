@@ -3,7 +3,8 @@
 # A program is bin/<name>.wasm and its loader bin/<name>.js, a factory that a host (the web
 # page's terminal, or Node.js through web/node/host.js) calls with its Module.consoleHost and
 # the module's bytes (Module.wasmBinary). The host hands the program its standard streams
-# (console/os/os_wasm.js).
+# (console/os/os_wasm.js); a read blocks until its bytes are there, in Node.js as a read of a
+# descriptor does, and on the page in a Worker that waits on a buffer shared with the page.
 
 set(CONSOLE_WASM_MEMORY_LIMIT 67108864 CACHE STRING
     "The most memory, in bytes, that a program's module may grow to; beyond it, a program ends with the out-of-memory report")
@@ -30,15 +31,15 @@ exec '${CONSOLE_NODE_EXECUTABLE}' '${PROJECT_SOURCE_DIR}/web/node/host.js' \"--c
 
 function(link_wasm_program name)
   target_link_options(${name} PRIVATE
-    # A factory, createConsoleProgram(Module), for a page and for Node.js alike.
+    # A factory, createConsoleProgram(Module), for a page (whose host runs it in a Worker) and
+    # for Node.js alike.
     -sMODULARIZE=1
     -sEXPORT_NAME=createConsoleProgram
-    -sENVIRONMENT=web,node
-    # The program sleeps in a read that waits for the page, and after its end for good.
-    -sASYNCIFY=1
-    "-sASYNCIFY_IMPORTS=console_host_read,console_host_exit"
-    # The return addresses of the checks, from the engine's stack traces.
-    -sUSE_OFFSET_CONVERTER=1
+    -sENVIRONMENT=web,worker,node
+    # The code as the compiler optimised it (-O2), without Binaryen's optimisation of the linked
+    # module, which takes the source lines of calls it moves and inlines: a report's code offset
+    # must lead to the failing statement's line.
+    -O1
     # Memory grows up to the limit; an allocation beyond it fails, which the programs report.
     -sALLOW_MEMORY_GROWTH=1
     -sMAXIMUM_MEMORY=${CONSOLE_WASM_MEMORY_LIMIT}

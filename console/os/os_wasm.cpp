@@ -1,8 +1,9 @@
 // The operating-system layer under WebAssembly. The program runs in a host, a terminal on a web
 // page or Node.js, which hands it the three standard streams through the calls of os_wasm.js:
 // whether a stream is open, whether it is a console, one read, one write, and the end of the
-// process. A read may have to wait for the user, and a page cannot block: the program sleeps in
-// that call and goes on when the line comes (the build makes the module able to, with Asyncify).
+// process. A read waits until its bytes are there: under Node.js as a read of a descriptor does,
+// on a page in the Worker that runs the program, which waits on a buffer shared with the page
+// until the page has a line for it.
 //
 // A code address is the offset in the module's file of the call that the engine's stack trace
 // names; every code address lies in the one module, the program's .wasm file, and its base is
@@ -10,7 +11,6 @@
 // the line tables (llvm-symbolizer, llvm-dwarfdump --lookup) take.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 #include "console/os/errno_codes.h"
 #include "console/os/os_layer.h"
@@ -22,8 +22,8 @@ int console_host_handle_valid(int handle);
 int console_host_file_type(int handle);
 int console_host_read(int handle, std::uint8_t* buffer, std::size_t size, int* error);
 int console_host_write(int handle, const std::uint8_t* data, std::size_t size, int* error);
-// Does not come back: the host ends the process, or leaves the program asleep for good.
-void console_host_exit(int code);
+// Does not come back: the host ends the process, or the program's stack is thrown away.
+[[noreturn]] void console_host_exit(int code);
 std::uint32_t console_host_code_base();
 void console_host_module_name(char* name, std::size_t size);
 }
@@ -71,10 +71,7 @@ WriteResult Write(StandardHandle handle, const std::uint8_t* data, std::size_t s
 // The standard streams are the host's: nothing here closes them.
 void CloseHandle(StandardHandle) {}
 
-[[noreturn]] void ExitProcess(int exitCode) {
-  console_host_exit(exitCode);
-  std::abort();
-}
+[[noreturn]] void ExitProcess(int exitCode) { console_host_exit(exitCode); }
 
 // The module's file name, as the host knows it; asked once, into memory of its own, so that a
 // report needs no memory when memory has run out.

@@ -6,9 +6,9 @@
 //   handleValid(handle)       whether standard stream 0, 1 or 2 is open
 //   fileType(handle)          'character' (a console, or another character device), 'other'
 //                             (a file, a pipe), or 'unknown' (the type cannot be determined)
-//   read(handle, size)        at most size bytes: {bytes: Uint8Array}, empty at the end of the
-//                             stream, or {error: 'EBADF'} with the name of the C library's
-//                             error; or a Promise of either, when the bytes are still to come
+//   read(handle, size)        at most size bytes, once they are there: {bytes: Uint8Array},
+//                             empty at the end of the stream, or {error: 'EBADF'} with the
+//                             name of the C library's error
 //   write(handle, bytes)      {count} of the bytes written, or {error: 'ENOSPC'}
 //   exit(code)                the program has ended with this exit code
 //   moduleName                the file name of the program's module, such as spherevar.wasm
@@ -60,26 +60,11 @@ mergeInto(LibraryManager.library, {
     return type === 'character' ? 1 : type === 'other' ? 2 : 0;
   },
 
-  // A read whose bytes are there comes back at once. One that must wait puts the program to
-  // sleep (its stack is unwound and kept) until the host's promise is kept; the program is
-  // then woken where it slept, and this call, made again while the stack is rewound, gives it
-  // the count that the wake-up left.
+  // One read: the host answers when the bytes are there (a page's host runs the program in a
+  // Worker of its own, which waits on a shared buffer until the page has a line for it).
   console_host_read__deps: ['$consoleHost', '$consoleDeliver'],
   console_host_read: function(handle, buffer, size, error) {
-#if ASYNCIFY
-    if (Asyncify.state !== Asyncify.State.Normal) return Asyncify.handleSleep(function() {});
-#endif
-    var answer = consoleHost().read(handle, size);
-    if (typeof answer.then !== 'function') return consoleDeliver(answer, buffer, size, error);
-#if ASYNCIFY
-    return Asyncify.handleSleep(function(wakeUp) {
-      answer.then(function(later) {
-        wakeUp(consoleDeliver(later, buffer, size, error));
-      });
-    });
-#else
-    throw new Error('a read that waits needs a build with ASYNCIFY');
-#endif
+    return consoleDeliver(consoleHost().read(handle, size), buffer, size, error);
   },
 
   console_host_write__deps: ['$consoleHost', '$consoleErrno'],
@@ -93,15 +78,36 @@ mergeInto(LibraryManager.library, {
   },
 
   // The host ends the process (Node.js), or takes the exit code and comes back (a page): the
-  // program then falls asleep for good, and no code of it runs again.
+  // program's stack is then thrown away as Emscripten's own exit does, by a JavaScript exception
+  // that no C++ handler catches and that the runtime takes for the end of the program.
   console_host_exit__deps: ['$consoleHost'],
   console_host_exit: function(code) {
     consoleHost().exit(code);
-#if ASYNCIFY
-    return Asyncify.handleSleep(function() {});
-#else
     throw 'unwind';
-#endif
+  },
+
+  // The return address of the function that asks, counted in the program's own functions: the
+  // frames of JavaScript and the stubs by which JavaScript calls back into the module
+  // (dynCall_*, through which the C++ exceptions' invoke_* call a function inside a try block)
+  // are passed over, so that a check called in the frame's try block gives the address of its
+  // call there. The engines' stack traces (V8's, SpiderMonkey's) give a frame of the module as
+  // the offset of its call in the module's file; 0 where none is given.
+  emscripten_return_address__deps: [],
+  emscripten_return_address: function(level) {
+    var limit = Error.stackTraceLimit;
+    Error.stackTraceLimit = 64;
+    var frames = new Error().stack.split('\n');
+    Error.stackTraceLimit = limit;
+    if (frames[0] === 'Error') frames.shift();
+    // frames[0] is this function, frames[1] the function that asks.
+    var index = 1;
+    for (var remaining = level + 1; remaining > 0;) {
+      var frame = frames[++index];
+      if (frame === undefined) return 0;
+      if (/wasm-function\[/.test(frame) && !/\bdynCall_/.test(frame)) --remaining;
+    }
+    var offset = /wasm-function\[\d+\]:0x([0-9a-f]+)/.exec(frames[index]);
+    return offset ? parseInt(offset[1], 16) : 0;
   },
 
   // The offset in the module's file of its code section's contents, to which the line tables'

@@ -28,7 +28,7 @@ function parseArguments(argv) {
 }
 
 const options = parseArguments(process.argv.slice(2));
-const {chromium} = require(path.join(options['node-modules'], 'playwright-core'));
+const {chromium} = require(path.resolve(options['node-modules'], 'playwright-core'));
 
 // ---------------------------------------------------------------------------------------------
 // The site, served from the build folder.
@@ -39,6 +39,7 @@ const kTypes = {
   '.mjs': 'text/javascript',
   '.css': 'text/css',
   '.wasm': 'application/wasm',
+  '.svg': 'image/svg+xml',
 };
 
 function serveSite(root) {
@@ -107,8 +108,15 @@ class Browser {
   // The terminal's rows as the page shows them (xterm.js's DOM renderer), blanks at the ends of
   // rows and empty rows at the bottom left out.
   async screen() {
-    const rows = await this.page.evaluate(() =>
-        Array.from(document.querySelectorAll('#terminal .xterm-rows > div'), (row) => row.textContent));
+    let rows = [];
+    try {
+      rows = await this.page.evaluate(() => Array.from(
+          document.querySelectorAll('#terminal .xterm-rows > div'), (row) => row.textContent));
+    } catch (error) {
+      // The page is loading again: the first load of run.html installs the site's service
+      // worker, which isolates the page from other origins, and then loads the page anew.
+      if (!/Execution context was destroyed|navigat/.test(String(error))) throw error;
+    }
     const trimmed = rows.map((row) => row.replace(/\u00a0/g, ' ').replace(/ +$/, ''));
     while (trimmed.length > 0 && trimmed[trimmed.length - 1] === '') trimmed.pop();
     return trimmed;
@@ -141,10 +149,24 @@ class Browser {
     return {out: Buffer.from(written.out), err: Buffer.from(written.err)};
   }
 
-  // Types `text` one key after another, then presses Enter if asked to.
+  // Waits until the program waits for a line that has not been typed: a user types the answer
+  // to a question once it is asked. (Keys typed ahead echo at once, as on a console, before
+  // the output that comes first when the user waits.)
+  async untilAsked() {
+    await this.page.waitForFunction(() => window.consolePage.waitingForInput, null,
+                                    {timeout: 20000});
+  }
+
+  // Types `text` one key after another, once the program asks, and then Enter.
   async typeLine(text) {
+    await this.untilAsked();
     for (const key of text) await this.page.keyboard.type(key);
     await this.page.keyboard.press('Enter');
+  }
+
+  async press(keys) {
+    await this.untilAsked();
+    for (const key of keys) await this.page.keyboard.press(key);
   }
 
   checkOwnFilesOnly() {
@@ -261,8 +283,7 @@ const kCases = {
   // meancalc reports; then, with the keyboard alone, the button runs it again.
   async end_of_input_and_again(browser) {
     await browser.run('meancalc', 'Zadej pocet cisel');
-    await browser.page.keyboard.press('Control+z');
-    await browser.page.keyboard.press('Enter');
+    await browser.press(['Control+z', 'Enter']);
     const ended = await browser.ended();
     assert.equal(ended.code, 1);
     const rows = await browser.screen();
@@ -278,13 +299,12 @@ const kCases = {
     await browser.waitForScreen((screen) => screen.join('\n') === 'Zadej pocet cisel',
                                 'a fresh run');
     // The typed line is edited with Backspace before Enter sends it.
-    await browser.page.keyboard.type('7');
-    await browser.page.keyboard.press('Backspace');
+    await browser.press(['7', 'Backspace']);
     await browser.typeLine('2');
     await browser.typeLine('2');
     await browser.typeLine('3');
     // Ctrl+D ends the input: the closing wait returns at once.
-    await browser.page.keyboard.press('Control+d');
+    await browser.press(['Control+d']);
     const again = await browser.ended();
     assert.equal(again.code, 0);
     assert.deepEqual(await browser.screen(),
@@ -297,9 +317,10 @@ const kCases = {
     await browser.run('greetrelay', 'Zadej pozdrav:');
     const piece = 'Dobr\u00fd den \u010d\u00e8 \t\u0001\u0007 ';
     const greeting = piece.repeat(Math.ceil(65536 / Buffer.byteLength(piece)));
+    await browser.untilAsked();
     await browser.page.evaluate((text) => window.consolePage.terminal.paste(text), greeting);
     await browser.page.keyboard.press('Enter');
-    await browser.page.keyboard.press('Enter');
+    await browser.press(['Enter']);
     const ended = await browser.ended();
     assert.equal(ended.code, 0, ended.status);
     const expected = Buffer.concat([
@@ -322,7 +343,10 @@ const kCases = {
     await browser.page.keyboard.press('Tab');
     assert.equal(await browser.page.evaluate(() => document.activeElement.textContent),
                  'sphereret');
-    await browser.page.keyboard.press('Enter');
+    await Promise.all([
+      browser.page.waitForURL(/run\.html\?program=sphereret$/),
+      browser.page.keyboard.press('Enter'),
+    ]);
     await browser.waitForScreen((rows) => rows.join('\n') === 'Zadej polomer:', 'the prompt');
     assert.ok(await browser.page.evaluate(
         () => document.getElementById('terminal').contains(document.activeElement)));

@@ -17,37 +17,49 @@ using console::Os;
 // A host whose standard error is closed, whose input is a console (a character device) and
 // whose output a pipe; reads hand out the queue of Module.testInput, writes go to
 // Module.testOutput, and a name of an error in Module.testFailure fails the next call.
-void InstallTestHost() {
-  EM_ASM({
-    Module.testInput = [];
-    Module.testOutput = [];
+EM_JS(void, InstallTestHost, (), {
+  Module.testInput = [];
+  Module.testOutput = [];
+  Module.testFailure = null;
+  const failure = () => {
+    const name = Module.testFailure;
     Module.testFailure = null;
-    const failure = () => {
-      const name = Module.testFailure;
-      Module.testFailure = null;
-      return name;
-    };
-    Module.consoleHost = {
-      moduleName: 'koule-\u00e8.wasm',
-      prepare() { Module.testPrepared = true; },
-      handleValid: (handle) => handle !== 2,
-      fileType: (handle) => ['character', 'other', 'unknown'][handle],
-      read(handle, size) {
-        const name = failure();
-        if (name) return {error: name};
-        const next = Module.testInput.shift();
-        return {bytes: next === undefined ? new Uint8Array(0) : Uint8Array.from(next)};
-      },
-      write(handle, bytes) {
-        const name = failure();
-        if (name) return {error: name};
-        Module.testOutput.push([handle, Array.from(bytes.subarray(0, 3))]);
-        return {count: Math.min(bytes.length, 3)};
-      },
-      exit(code) { Module.testExit = code; },
-    };
-  });
-}
+    return name;
+  };
+  Module.consoleHost = {
+    moduleName: "koule-\u00e8.wasm",
+    prepare() { Module.testPrepared = true; },
+    handleValid: (handle) => handle !== 2,
+    fileType: (handle) => ["character", "other", "unknown"][handle],
+    read(handle, size) {
+      const name = failure();
+      if (name) return {error: name};
+      const next = Module.testInput.shift();
+      return {bytes: next === undefined ? new Uint8Array(0) : Uint8Array.from(next)};
+    },
+    write(handle, bytes) {
+      const name = failure();
+      if (name) return {error: name};
+      Module.testOutput.push(Array.from(bytes.subarray(0, 3)));
+      return {count: Math.min(bytes.length, 3)};
+    },
+    exit(code) { Module.testExit = code; },
+  };
+});
+
+EM_JS(int, HostPrepared, (), { return Module.testPrepared ? 1 : 0; });
+EM_JS(void, QueueInput, (), { Module.testInput = [[65, 104, 111, 106, 13, 10], []]; });
+EM_JS(void, FailNextCall, (const char* name), { Module.testFailure = UTF8ToString(name); });
+EM_JS(int, WriteCalls, (), { return Module.testOutput.length; });
+EM_JS(int, LastByteWritten, (), {
+  const last = Module.testOutput[Module.testOutput.length - 1];
+  return last[last.length - 1];
+});
+// The magic number and the version, a type section (its id, its size and one byte), then the
+// code section, whose contents start at offset 8 + 3 + 2 = 13.
+EM_JS(void, SetModuleBytes, (), {
+  Module.wasmBinary = Uint8Array.from([0, 97, 115, 109, 1, 0, 0, 0, 1, 1, 0, 10, 2, 1, 0]);
+});
 
 class WasmHost : public ::testing::Test {
  protected:
@@ -56,7 +68,7 @@ class WasmHost : public ::testing::Test {
 
 TEST_F(WasmHost, StreamsAndTheirTypes) {
   Os().prepareProcess();
-  EXPECT_EQ(EM_ASM_INT({ return Module.testPrepared ? 1 : 0; }), 1);
+  EXPECT_EQ(HostPrepared(), 1);
   EXPECT_TRUE(Os().handleValid(console::kStdInputHandle));
   EXPECT_TRUE(Os().handleValid(console::kStdOutputHandle));
   EXPECT_FALSE(Os().handleValid(console::kStdErrorHandle));
@@ -68,7 +80,7 @@ TEST_F(WasmHost, StreamsAndTheirTypes) {
 // A read takes at most what was asked for; an empty answer is the end of the stream; a failure
 // comes as its errno, translated into the system code.
 TEST_F(WasmHost, ReadsAsTheHostAnswers) {
-  EM_ASM({ Module.testInput = [[65, 104, 111, 106, 13, 10], []]; });
+  QueueInput();
   std::uint8_t buffer[8] = {};
   console::ReadResult got = Os().read(console::kStdInputHandle, buffer, 4);
   EXPECT_EQ(got.error, 0);
@@ -85,7 +97,7 @@ TEST_F(WasmHost, ReadsAsTheHostAnswers) {
   for (const Failure failure : {Failure{"EISDIR", 5}, Failure{"EBADF", 6},
                                 Failure{"ECONNRESET", 31}, Failure{"EIO", 1117},
                                 Failure{"ENOT_A_NAME", 1117}}) {
-    EM_ASM({ Module.testFailure = UTF8ToString($0); }, failure.name);
+    FailNextCall(failure.name);
     got = Os().read(console::kStdInputHandle, buffer, sizeof buffer);
     EXPECT_EQ(got.error, failure.code) << failure.name;
     EXPECT_EQ(got.count, 0u) << failure.name;
@@ -96,8 +108,8 @@ TEST_F(WasmHost, WritesAsTheHostAnswers) {
   const std::uint8_t line[] = {'a', 'b', 'c', 'd', '\r', '\n'};
   // The host takes three bytes a call: WriteAll goes on after each short count.
   EXPECT_EQ(console::WriteAll(console::kStdOutputHandle, line, sizeof line), 0);
-  EXPECT_EQ(EM_ASM_INT({ return Module.testOutput.length; }), 2);
-  EXPECT_EQ(EM_ASM_INT({ return Module.testOutput[1][1][2]; }), '\n');
+  EXPECT_EQ(WriteCalls(), 2);
+  EXPECT_EQ(LastByteWritten(), '\n');
 
   struct Failure {
     const char* name;
@@ -105,7 +117,7 @@ TEST_F(WasmHost, WritesAsTheHostAnswers) {
   };
   for (const Failure failure : {Failure{"ENOSPC", 112}, Failure{"EPIPE", 232},
                                 Failure{"EFBIG", 223}, Failure{"EAGAIN", 31}}) {
-    EM_ASM({ Module.testFailure = UTF8ToString($0); }, failure.name);
+    FailNextCall(failure.name);
     const console::WriteResult put = Os().write(console::kStdOutputHandle, line, sizeof line);
     EXPECT_EQ(put.error, failure.code) << failure.name;
   }
@@ -115,12 +127,7 @@ TEST_F(WasmHost, WritesAsTheHostAnswers) {
 // (found in the module's bytes, Module.wasmBinary); an address the engine gives for a frame of
 // JavaScript lies in none.
 TEST_F(WasmHost, ModuleOfACodeAddress) {
-  // The magic number and the version, a type section (its id, its size and one byte), then the
-  // code section, whose contents start at offset 8 + 3 + 2 = 13.
-  EM_ASM({
-    Module.wasmBinary =
-        Uint8Array.from([0, 97, 115, 109, 1, 0, 0, 0, 1, 1, 0, 10, 2, 1, 0]);
-  });
+  SetModuleBytes();
   const auto codeAddress = reinterpret_cast<const void*>(std::uintptr_t{13 + 0x2A});
   const console::CodeModule module = Os().moduleOf(codeAddress);
   ASSERT_TRUE(module.found);

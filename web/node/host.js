@@ -7,9 +7,8 @@
 // that were closed when the process started: Node.js opens /dev/null in their place before any
 // script runs, so the launcher (run/launch of the build) finds them out and names them here.
 //
-// Every read and write is one synchronous call on the descriptor, as a native program makes it:
-// the program never sleeps here, and a file given as standard input is read no further than the
-// program has read it.
+// Every read and write is one synchronous call on the descriptor, as a native program makes it,
+// so that a file given as standard input is read no further than the program has read it.
 'use strict';
 
 const fs = require('fs');

@@ -1,10 +1,9 @@
 // The page that runs one program, run.html?program=NAME, in a terminal that is its console:
 // xterm.js draws the screen and takes the keys, the line discipline of xterm-pty edits the line
 // as a console does (typed characters echo, Backspace edits, Enter sends the line), and the
-// host below hands the program its three standard streams (Module.consoleHost, see
-// console/os/os_wasm.js): a typed line reaches the program with CR LF, as a console gives it,
-// standard error appears in red, and a read that has to wait for the user lets the program
-// sleep until the line comes.
+// program runs in a Worker (program-worker.js) whose reads wait on a buffer shared with this
+// page until a line is there. A typed line reaches the program with CR LF, as a console gives
+// it; standard error appears in red.
 import {openpty, Termios} from './vendor/xterm-pty.mjs';
 
 const kPrograms = {
@@ -50,6 +49,8 @@ const page = {
   exitCode: null,
   // performance.now() when the first run's first output was on the screen.
   firstOutputAt: null,
+  // True while the program waits in a read for a line that has not been typed yet.
+  waitingForInput: false,
 };
 window.consolePage = page;
 
@@ -68,19 +69,44 @@ function whenShown(action) {
   }
 }
 
-// The host of one run: the program's standard streams on the terminal.
-class ConsoleHost {
-  constructor(name, slave, onEnd) {
-    this.moduleName = name + '.wasm';
+// One run of the program: its Worker, and its standard streams on the terminal.
+class Run {
+  constructor(name, binary, slave, onEnd) {
     this.slave = slave;
     this.onEnd = onEnd;
     this.input = [];  // delivered lines (Uint8Array) and kEndOfInput, in order
-    this.waiting = null;
+    this.readSize = 0;  // the size of the read the program waits in, 0 while it waits in none
     this.ended = false;
+    const shared = new SharedArrayBuffer(8 + 65536);
+    this.control = new Int32Array(shared, 0, 2);
+    this.data = new Uint8Array(shared, 8);
     slave.onReadable(() => this.arrive(Uint8Array.from(slave.read())));
     slave.onSignal((signal) => {
-      if (signal === 'SIGINT') this.interrupt();
+      if (signal === 'SIGINT') this.end('The program was stopped with Ctrl+C.', null);
     });
+    this.worker = new Worker('program-worker.js');
+    this.worker.onmessage = (event) => this.receive(event.data);
+    this.worker.onerror = (event) => this.end(`The program could not run: ${event.message}`, null);
+    this.worker.postMessage({name, binary, shared});
+  }
+
+  receive(message) {
+    if (this.ended) return;
+    switch (message.type) {
+      case 'read':
+        this.readSize = message.size;
+        this.serve();
+        break;
+      case 'write':
+        this.write(message.handle, message.bytes);
+        break;
+      case 'exit':
+        this.end(`The program ended with exit code ${message.code}.`, message.code);
+        break;
+      case 'failure':
+        this.end(`The program could not run: ${message.message}`, null);
+        break;
+    }
   }
 
   // A line from the line discipline. Enter ends it with LF, which the console gives as CR LF;
@@ -98,47 +124,34 @@ class ConsoleHost {
     } else {
       this.input.push(bytes);
     }
-    if (this.waiting) {
-      const wake = this.waiting;
-      this.waiting = null;
-      wake();
-    }
+    this.serve();
   }
 
-  // At most `size` bytes of the next line; the rest stays for the next read.
-  take(size) {
+  // Answers the read the program waits in, once input is there: at most the bytes it asked
+  // for; the rest of the line stays for the next read. The end of the input is a read of none.
+  serve() {
+    page.waitingForInput = this.readSize > 0 && this.input.length === 0;
+    if (this.readSize === 0 || this.input.length === 0) return;
     const next = this.input[0];
+    let count = 0;
     if (next === kEndOfInput) {
       this.input.shift();
-      return {bytes: new Uint8Array(0)};
+    } else {
+      count = Math.min(next.length, this.readSize);
+      this.data.set(next.subarray(0, count));
+      if (count === next.length) {
+        this.input.shift();
+      } else {
+        this.input[0] = next.subarray(count);
+      }
     }
-    if (next.length <= size) {
-      this.input.shift();
-      return {bytes: next};
-    }
-    this.input[0] = next.subarray(size);
-    return {bytes: next.subarray(0, size)};
-  }
-
-  handleValid() {
-    return true;
-  }
-
-  // A terminal is a console: a character device, for all three streams.
-  fileType() {
-    return 'character';
-  }
-
-  read(handle, size) {
-    if (handle !== 0) return {error: 'EBADF'};
-    if (this.input.length > 0) return this.take(size);
-    return new Promise((resolve) => {
-      this.waiting = () => resolve(this.take(size));
-    });
+    this.readSize = 0;
+    Atomics.store(this.control, 1, count);
+    Atomics.store(this.control, 0, 1);
+    Atomics.notify(this.control, 0);
   }
 
   write(handle, bytes) {
-    if (this.ended) return {count: bytes.length};
     const copy = Array.from(bytes);
     if (handle === 2) {
       page.transcript.err.push(...copy);
@@ -154,25 +167,34 @@ class ConsoleHost {
         if (page.firstOutputAt === null) page.firstOutputAt = performance.now();
       }));
     }
-    return {count: bytes.length};
   }
 
-  exit(code) {
-    this.end(`The program ended with exit code ${code}.`, code);
-  }
-
-  // Ctrl+C ends the program at once, as on a console: no report, no end sequence. The program
-  // stays asleep in its read for good.
-  interrupt() {
-    this.end('The program was stopped with Ctrl+C.', null);
-  }
-
+  // The end of the run: the program's exit, its failure to run, or Ctrl+C, which ends it at
+  // once as on a console (no report, no end sequence). Its Worker goes; keys no longer echo.
   end(message, code) {
     if (this.ended) return;
     this.ended = true;
+    page.waitingForInput = false;
+    this.worker.terminate();
     this.slave.ioctl('TCSETS', quietTermios());
     whenShown(() => this.onEnd(message, code));
   }
+}
+
+// A buffer shared with a Worker needs a page isolated from other origins. Where the server does
+// not isolate it, the site's service worker does, from the next load of the page on.
+async function isolate() {
+  if (self.crossOriginIsolated) return;
+  const attempted = 'consolePage.isolationReload';
+  if (!('serviceWorker' in navigator) || sessionStorage.getItem(attempted)) {
+    throw new Error('the page cannot be isolated from other origins here; serve the site ' +
+                    'over https, or over http from localhost');
+  }
+  await navigator.serviceWorker.register('isolation-worker.js');
+  await navigator.serviceWorker.ready;
+  sessionStorage.setItem(attempted, '1');
+  location.reload();
+  await new Promise(() => {});
 }
 
 async function main() {
@@ -183,6 +205,8 @@ async function main() {
     statusText.textContent = 'Pick a program from the list of all programs.';
     return;
   }
+  await isolate();
+  sessionStorage.removeItem('consolePage.isolationReload');
   document.title = `${name}: console dialogue`;
   title.textContent = name;
   document.getElementById('description').textContent = kPrograms[name];
@@ -208,19 +232,9 @@ async function main() {
     return true;
   });
 
-  const [binary] = await Promise.all([
-    fetch(`programs/${name}.wasm`).then((response) => {
-      if (!response.ok) throw new Error(`programs/${name}.wasm: ${response.status}`);
-      return response.arrayBuffer();
-    }),
-    new Promise((resolve, reject) => {
-      const script = document.createElement('script');
-      script.src = `programs/${name}.js`;
-      script.onload = resolve;
-      script.onerror = () => reject(new Error(`programs/${name}.js could not be loaded`));
-      document.head.appendChild(script);
-    }),
-  ]);
+  const response = await fetch(`programs/${name}.wasm`);
+  if (!response.ok) throw new Error(`programs/${name}.wasm: ${response.status}`);
+  const binary = await response.arrayBuffer();
 
   let master = null;
   const run = () => {
@@ -247,23 +261,12 @@ async function main() {
         }
       });
     });
-    const host = new ConsoleHost(name, pty.slave, (message, code) => {
+    terminal.focus();
+    new Run(name, binary.slice(0), pty.slave, (message, code) => {
       page.exitCode = code;
       statusText.textContent = message;
       againButton.hidden = false;
       againButton.focus();
-    });
-    terminal.focus();
-    createConsoleProgram({
-      wasmBinary: new Uint8Array(binary),
-      consoleHost: host,
-      thisProgram: host.moduleName,
-      print: (text) => console.log(text),
-      printErr: (text) => console.error(text),
-    }).catch((error) => {
-      host.ended = true;
-      statusText.textContent = `The program could not run: ${error}`;
-      againButton.hidden = false;
     });
   };
   againButton.addEventListener('click', run);
