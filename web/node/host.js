@@ -1,11 +1,13 @@
-// Runs one program's WebAssembly module under Node.js on this process's own standard streams
-// (a terminal, pipes, files, /dev/null, a closed stream) and ends with the program's exit code:
+// Runs one program's WebAssembly module under Node.js on this process's standard streams (a
+// terminal, pipes, files, /dev/null, a closed stream) and ends with the program's exit code:
 //
 //   node host.js [--closed=STREAMS] PROGRAM.wasm [ARGUMENTS...]
 //
-// The module's loader is PROGRAM.js beside it. STREAMS lists the standard streams (0, 1, 2)
-// that were closed when the process started: Node.js opens /dev/null in their place before any
-// script runs, so the launcher (run/launch of the build) finds them out and names them here.
+// The module's loader is PROGRAM.js beside it. The program's standard streams 0, 1 and 2 are
+// this process's descriptors 3, 4 and 5, but for those that STREAMS names as closed: the
+// launcher (run/launch of the build) hands them over so, and gives Node.js /dev/null as its own
+// standard streams, which Node.js would otherwise treat as its own (reopening a closed one,
+// putting a terminal's settings back at its end).
 //
 // Every read and write is one synchronous call on the descriptor, as a native program makes it,
 // so that a file given as standard input is read no further than the program has read it.
@@ -42,6 +44,10 @@ function transfer(call) {
   }
 }
 
+// The descriptor of a standard stream of the program.
+const kFirstDescriptor = 3;
+const descriptor = (handle) => handle + kFirstDescriptor;
+
 function makeHost(closed, moduleName) {
   const open = (handle) => !closed.includes(String(handle));
   return {
@@ -54,7 +60,7 @@ function makeHost(closed, moduleName) {
     fileType(handle) {
       if (!open(handle)) return 'unknown';
       try {
-        return fs.fstatSync(handle).isCharacterDevice() ? 'character' : 'other';
+        return fs.fstatSync(descriptor(handle)).isCharacterDevice() ? 'character' : 'other';
       } catch (error) {
         return 'unknown';
       }
@@ -62,13 +68,14 @@ function makeHost(closed, moduleName) {
     read(handle, size) {
       if (!open(handle)) return {error: 'EBADF'};
       const length = Math.min(size, kLargestRead);
-      const result = transfer(() => fs.readSync(handle, readBuffer, 0, length, null));
+      const result =
+          transfer(() => fs.readSync(descriptor(handle), readBuffer, 0, length, null));
       if (result.error !== undefined) return result;
       return {bytes: readBuffer.subarray(0, result.count)};
     },
     write(handle, bytes) {
       if (!open(handle)) return {error: 'EBADF'};
-      return transfer(() => fs.writeSync(handle, bytes, 0, bytes.length));
+      return transfer(() => fs.writeSync(descriptor(handle), bytes, 0, bytes.length));
     },
     exit(code) {
       process.exit(code);
@@ -76,11 +83,17 @@ function makeHost(closed, moduleName) {
   };
 }
 
-function fail(message) {
-  try {
-    fs.writeSync(2, `host.js: ${message}\n`);
-  } catch (error) {
-    // Standard error is closed or full: nothing more can be said.
+// Says why the program cannot run, on its standard error (or Node.js's own, when the launcher
+// did not start this).
+function fail(message, closed = '') {
+  const error = closed.includes('2') ? 2 : descriptor(2);
+  for (const target of [error, 2]) {
+    try {
+      fs.writeSync(target, `host.js: ${message}\n`);
+      break;
+    } catch (ignored) {
+      // Not open, or full: nothing more can be said there.
+    }
   }
   process.exit(kLauncherFailure);
 }
@@ -90,7 +103,7 @@ function main() {
   let closed = '';
   if (args.length > 0 && args[0].startsWith('--closed=')) closed = args.shift().slice(9);
   if (args.length < 1 || !args[0].endsWith('.wasm')) {
-    fail('usage: host.js [--closed=STREAMS] PROGRAM.wasm [ARGUMENTS...]');
+    fail('usage: host.js [--closed=STREAMS] PROGRAM.wasm [ARGUMENTS...]', closed);
   }
   const wasmPath = path.resolve(args[0]);
   let wasmBinary;
@@ -99,14 +112,25 @@ function main() {
     wasmBinary = fs.readFileSync(wasmPath);
     createConsoleProgram = require(wasmPath.slice(0, -'.wasm'.length) + '.js');
   } catch (error) {
-    fail(error.message);
+    fail(error.message, closed);
   }
+  process.on('uncaughtException', (error) => fail(error.stack || String(error), closed));
+  // Emscripten's own messages (a fault of the module) go to the program's standard error.
+  const say = (text) => {
+    try {
+      if (!closed.includes('2')) fs.writeSync(descriptor(2), `${text}\n`);
+    } catch (ignored) {
+      // Standard error cannot take it: nothing more can be said.
+    }
+  };
   createConsoleProgram({
     wasmBinary,
     consoleHost: makeHost(closed, path.basename(wasmPath)),
     thisProgram: wasmPath,
     arguments: args.slice(1),
-  }).catch((error) => fail(error && error.stack ? error.stack : String(error)));
+    print: say,
+    printErr: say,
+  }).catch((error) => fail(error && error.stack ? error.stack : String(error), closed));
 }
 
 main();
