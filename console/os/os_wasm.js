@@ -143,8 +143,11 @@ mergeInto(LibraryManager.library, {
     return consoleCodeBase;
   },
 
-  console_host_module_name__deps: ['$consoleHost'],
+  // The host's name for the module; without a host (a test program that Emscripten's own
+  // runtime runs), the program's own name after its last '/'.
   console_host_module_name: function(name, size) {
-    stringToUTF8(String(consoleHost().moduleName || thisProgram), name, size);
+    var host = Module['consoleHost'];
+    var moduleName = host && host.moduleName ? host.moduleName : thisProgram.split('/').pop();
+    stringToUTF8(String(moduleName), name, size);
   },
 });

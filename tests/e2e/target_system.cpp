@@ -57,7 +57,8 @@ std::string MessageLineOf(StreamFault fault) {
 }
 
 std::optional<std::string> WhyNotShownHere(const ProcessSetup& setup) {
-  if (setup.fileSizeLimit && ProgramsRunWrapped()) {
+  // Node.js, which runs the WebAssembly programs, writes no files of its own.
+  if (setup.fileSizeLimit && ProgramsRunWrapped() && !kWasmPrograms) {
     return "under a wrapper (valgrind, an emulator), whose own files a file-size limit breaks";
   }
   if (!kWindowsPrograms) return std::nullopt;

@@ -105,10 +105,12 @@ function main() {
   if (args.length < 1 || !args[0].endsWith('.wasm')) {
     fail('usage: host.js [--closed=STREAMS] PROGRAM.wasm [ARGUMENTS...]', closed);
   }
-  const wasmPath = path.resolve(args[0]);
+  let wasmPath;
   let wasmBinary;
   let createConsoleProgram;
   try {
+    // The module is named by its file, not by a symbolic link it was given as.
+    wasmPath = fs.realpathSync(args[0]);
     wasmBinary = fs.readFileSync(wasmPath);
     createConsoleProgram = require(wasmPath.slice(0, -'.wasm'.length) + '.js');
   } catch (error) {
