@@ -7,14 +7,12 @@
 #include <version>
 
 #if !defined(__cpp_lib_bit_cast)
-#include <type_traits>
-
 namespace std {
 
+// The builtin itself requires both types to be trivially copyable.
 template <class To, class From>
-  requires(sizeof(To) == sizeof(From) && is_trivially_copyable_v<To> &&
-           is_trivially_copyable_v<From>)
 [[nodiscard]] constexpr To bit_cast(const From& from) noexcept {
+  static_assert(sizeof(To) == sizeof(From), "bit_cast between types of different sizes");
   return __builtin_bit_cast(To, from);
 }
 

@@ -182,8 +182,8 @@ TEST_P(MemoryExhaustion, GreetingBeyondTheModulesMemoryLimit) {
   E2E_REQUIRE_PROGRAM(path, GetParam());
   static_assert(std::size_t{FAULTS_MODULE_MEMORY_LIMIT} < kGreetingCap / 4);
   EndlessGreeting greeting;
-  e2e::Session session(path, e2e::ProcessSetup::WithInput(
-                                 e2e::InputSetup::FromDescriptor(greeting.ProgramEnd())));
+  e2e::Session session(
+      path, e2e::ProcessSetup::WithInput(e2e::InputSetup::FromDescriptor(greeting.ProgramEnd())));
   greeting.Start();
   const e2e::ProcessResult run = session.Finish();
   EXPECT_TRUE(run.ExitedWith(1)) << run.Describe();

@@ -12,6 +12,9 @@ namespace console_test {
 
 namespace {
 
+// The functions of JavaScript below are kept from clang-format, which would take them for C++.
+// clang-format off
+
 // The module's code section: where its contents start in the file, how long they are, and where
 // each function's body starts (by the function's index, the imported functions first).
 EM_JS(void, ReadOwnModule, (), {
@@ -78,6 +81,7 @@ EM_JS(int, BodyOf, (int pointer), {
 EM_JS(void, ProgramName, (char* out, int size), {
   stringToUTF8(thisProgram.split("/").pop(), out, size);
 });
+// clang-format on
 
 [[maybe_unused]] const bool kModuleRead = (ReadOwnModule(), true);
 

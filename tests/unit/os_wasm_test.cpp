@@ -14,6 +14,9 @@ namespace {
 using console::DeviceType;
 using console::Os;
 
+// The functions of JavaScript below are kept from clang-format, which would take them for C++.
+// clang-format off
+
 // A host whose standard error is closed, whose input is a console (a character device) and
 // whose output a pipe; reads hand out the queue of Module.testInput, writes go to
 // Module.testOutput, and a name of an error in Module.testFailure fails the next call.
@@ -60,6 +63,7 @@ EM_JS(int, LastByteWritten, (), {
 EM_JS(void, SetModuleBytes, (), {
   Module.wasmBinary = Uint8Array.from([0, 97, 115, 109, 1, 0, 0, 0, 1, 1, 0, 10, 2, 1, 0]);
 });
+// clang-format on
 
 class WasmHost : public ::testing::Test {
  protected:
@@ -94,9 +98,9 @@ TEST_F(WasmHost, ReadsAsTheHostAnswers) {
     const char* name;
     std::int32_t code;
   };
-  for (const Failure failure : {Failure{"EISDIR", 5}, Failure{"EBADF", 6},
-                                Failure{"ECONNRESET", 31}, Failure{"EIO", 1117},
-                                Failure{"ENOT_A_NAME", 1117}}) {
+  for (const Failure failure :
+       {Failure{"EISDIR", 5}, Failure{"EBADF", 6}, Failure{"ECONNRESET", 31}, Failure{"EIO", 1117},
+        Failure{"ENOT_A_NAME", 1117}}) {
     FailNextCall(failure.name);
     got = Os().read(console::kStdInputHandle, buffer, sizeof buffer);
     EXPECT_EQ(got.error, failure.code) << failure.name;
