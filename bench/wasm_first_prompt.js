@@ -1,7 +1,9 @@
 // From navigation to the first prompt on the screen, for a program's page in headless Chromium
-// (Debian's), each load in a fresh browser context (an empty cache): prints one time in
-// milliseconds per line. The page notes when its first output was on the screen
-// (consolePage.firstOutputAt, on the clock that starts at navigation).
+// (Debian's), each load in a fresh browser context (an empty cache, no service worker): prints
+// one line per load, the time in milliseconds of a first visit straight to the program's page
+// (which installs the site's service worker and loads the page once more, isolated) and of a
+// visit from the index (which has installed it). The page notes when its first output was on
+// the screen (consolePage.firstOutputAt, on the clock that starts at the navigation).
 //
 //   node wasm_first_prompt.js SITE_DIR NODE_MODULES CHROMIUM PROGRAM LOADS
 'use strict';
@@ -43,14 +45,31 @@ async function main() {
            '--disable-background-networking', '--disable-component-update', '--disable-sync'],
   });
   try {
-    for (let load = 0; load < Number(loads); ++load) {
-      const context = await browser.newContext();
-      const page = await context.newPage();
-      await page.goto(url);
+    const firstPrompt = async (page) => {
       await page.waitForFunction(() => window.consolePage && window.consolePage.firstOutputAt);
-      const shown = await page.evaluate(() => window.consolePage.firstOutputAt);
-      console.log(shown.toFixed(1));
+      return page.evaluate(() => window.consolePage.firstOutputAt);
+    };
+    for (let load = 0; load < Number(loads); ++load) {
+      let context = await browser.newContext();
+      let page = await context.newPage();
+      const start = Date.now();
+      await page.goto(url);
+      // The page loads again once the service worker is in place: the time counts from the
+      // first navigation, on the clock the page's own times are taken from.
+      await firstPrompt(page);
+      const shownAt = await page.evaluate(
+          () => performance.timeOrigin + window.consolePage.firstOutputAt);
+      const direct = shownAt - start;
       await context.close();
+
+      context = await browser.newContext();
+      page = await context.newPage();
+      await page.goto(url.replace(/run\.html.*/, 'index.html'));
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      await page.goto(url);
+      const fromIndex = await firstPrompt(page);
+      await context.close();
+      console.log(`${direct.toFixed(1)} ${fromIndex.toFixed(1)}`);
     }
   } finally {
     await browser.close();
