@@ -7,9 +7,12 @@
 self.addEventListener('install', () => self.skipWaiting());
 self.addEventListener('activate', (event) => event.waitUntil(self.clients.claim()));
 
+// Only the documents and the Worker's script need the headers: the page's other files are the
+// site's own, which an isolated page may load as they come.
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
+  if (request.mode !== 'navigate' && request.destination !== 'worker') return;
   event.respondWith(fetch(request).then((response) => {
     if (response.status === 0) return response;
     const headers = new Headers(response.headers);

@@ -4,16 +4,20 @@
 // page until the page has put a line's bytes there, or the end of the input. Writes and the
 // end of the program go to the page as messages, in order.
 //
-// The page's first message: {name, binary, shared}, the program's name, its module's bytes, and
-// the shared buffer: two 32-bit words (0 while a read waits, then 1; the count of bytes), then
-// the bytes.
+// The page's messages: {load: name}, which loads the program's loader ahead of the run; then
+// {name, binary, shared}, the program's name, its module's bytes, and the shared buffer: two
+// 32-bit words (0 while a read waits, then 1; the count of bytes), then the bytes.
 'use strict';
 
 self.onmessage = (event) => {
+  if (event.data.load !== undefined) {
+    importScripts(`programs/${event.data.load}.js`);
+    return;
+  }
   const {name, binary, shared} = event.data;
   const control = new Int32Array(shared, 0, 2);
   const data = new Uint8Array(shared, 8);
-  importScripts(`programs/${name}.js`);
+  if (typeof createConsoleProgram === 'undefined') importScripts(`programs/${name}.js`);
 
   const host = {
     moduleName: `${name}.wasm`,

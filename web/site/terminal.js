@@ -71,7 +71,7 @@ function whenShown(action) {
 
 // One run of the program: its Worker, and its standard streams on the terminal.
 class Run {
-  constructor(name, binary, slave, onEnd) {
+  constructor(name, worker, binary, slave, onEnd) {
     this.slave = slave;
     this.onEnd = onEnd;
     this.input = [];  // delivered lines (Uint8Array) and kEndOfInput, in order
@@ -84,7 +84,7 @@ class Run {
     slave.onSignal((signal) => {
       if (signal === 'SIGINT') this.end('The program was stopped with Ctrl+C.', null);
     });
-    this.worker = new Worker('program-worker.js');
+    this.worker = worker;
     this.worker.onmessage = (event) => this.receive(event.data);
     this.worker.onerror = (event) => this.end(`The program could not run: ${event.message}`, null);
     this.worker.postMessage({name, binary, shared});
@@ -181,6 +181,14 @@ class Run {
   }
 }
 
+// A Worker for a run of the program, which loads the program's loader at once and then waits
+// for the run's first message (program-worker.js).
+function startWorker(name) {
+  const worker = new Worker('program-worker.js');
+  worker.postMessage({load: name});
+  return worker;
+}
+
 // A buffer shared with a Worker needs a page isolated from other origins. Where the server does
 // not isolate it, the site's service worker does, from the next load of the page on.
 async function isolate() {
@@ -207,6 +215,13 @@ async function main() {
   }
   await isolate();
   sessionStorage.removeItem('consolePage.isolationReload');
+  // The module's bytes and the first run's Worker (which loads the program's loader) are on
+  // their way while the terminal is made.
+  const module = fetch(`programs/${name}.wasm`).then((response) => {
+    if (!response.ok) throw new Error(`programs/${name}.wasm: ${response.status}`);
+    return response.arrayBuffer();
+  });
+  let nextWorker = startWorker(name);
   document.title = `${name}: console dialogue`;
   title.textContent = name;
   document.getElementById('description').textContent = kPrograms[name];
@@ -232,9 +247,7 @@ async function main() {
     return true;
   });
 
-  const response = await fetch(`programs/${name}.wasm`);
-  if (!response.ok) throw new Error(`programs/${name}.wasm: ${response.status}`);
-  const binary = await response.arrayBuffer();
+  const binary = await module;
 
   let master = null;
   const run = () => {
@@ -262,7 +275,9 @@ async function main() {
       });
     });
     terminal.focus();
-    new Run(name, binary.slice(0), pty.slave, (message, code) => {
+    const worker = nextWorker || startWorker(name);
+    nextWorker = null;
+    new Run(name, worker, binary.slice(0), pty.slave, (message, code) => {
       page.exitCode = code;
       statusText.textContent = message;
       againButton.hidden = false;
