@@ -1,4 +1,7 @@
 include(${CMAKE_CURRENT_LIST_DIR}/ConsoleDialogueProgram.cmake)
+if(EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/WasmProgram.cmake)
+endif()
 
 # One of the project's programs: its main block in main.cpp, built by console_add_program (the
 # rule the installed CMake package gives every program), put into bin/ of the build and
@@ -8,14 +11,21 @@ function(add_console_program name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
   install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
   # A program of a cross build also gets a launcher, run/<name>, that starts it under the
-  # emulator (wine for Windows programs), for the tests that run it by its name and for a user.
-  # The launcher is written when the generator runs, into launchers/, and put into run/ once
-  # the program is built: run/ holds a launcher for each program that exists and for no other.
-  if(CMAKE_CROSSCOMPILING_EMULATOR)
-    set(command)
+  # emulator (wine for Windows programs, Node.js for WebAssembly modules), for the tests that
+  # run it by its name and for a user. The launcher is written when the generator runs, into
+  # launchers/, and put into run/ once the program is built: run/ holds a launcher for each
+  # program that exists and for no other.
+  set(command)
+  if(EMSCRIPTEN)
+    # bin/<name>.wasm with its loader bin/<name>.js, run by the launcher under Node.js.
+    link_wasm_program(${name})
+    set(command "'${CONSOLE_WASM_LAUNCHER}' '${PROJECT_BINARY_DIR}/bin/${name}.wasm' ")
+  elseif(CMAKE_CROSSCOMPILING_EMULATOR)
     foreach(word IN LISTS CMAKE_CROSSCOMPILING_EMULATOR ITEMS "$<TARGET_FILE:${name}>")
       string(APPEND command "'${word}' ")
     endforeach()
+  endif()
+  if(command)
     set(launcher ${PROJECT_BINARY_DIR}/launchers/${name})
     file(GENERATE OUTPUT ${launcher}
          CONTENT "#!/bin/sh\nexec ${command}\"$@\"\n"

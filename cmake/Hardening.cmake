@@ -21,12 +21,23 @@
 include_guard(GLOBAL)
 
 # Sets `compile_out` and `link_out` to the flags for the compiler and the linker. They are those
-# of Debian's ELF programs; the Windows programs are linked as mingw-w64 links them (its linker
-# has no -z options, and its stack protector needs a library of its own): no flags.
+# of Debian's ELF programs. The Windows programs are linked as mingw-w64 links them (its linker
+# has no -z options, and its stack protector needs a library of its own), and a WebAssembly
+# module, which is no ELF file and has no such protections to ask for, as Emscripten links it:
+# no flags for either (see _console_hardened).
+function(_console_hardened out)
+  if(WIN32 OR EMSCRIPTEN)
+    set(${out} FALSE PARENT_SCOPE)
+  else()
+    set(${out} TRUE PARENT_SCOPE)
+  endif()
+endfunction()
+
 function(_console_hardening_flags compile_out link_out)
   set(compile)
   set(link)
-  if(NOT WIN32)
+  _console_hardened(hardened)
+  if(hardened)
     list(APPEND compile -fstack-protector-strong -Wformat -Wformat-security)
     # The sanitizers check every access themselves and do not intercept the fortified calls;
     # glibc warns about fortification without optimisation, which warnings as errors make fatal.
@@ -55,7 +66,8 @@ function(_console_check_pie)
 endfunction()
 
 function(console_harden target)
-  if(WIN32)
+  _console_hardened(hardened)
+  if(NOT hardened)
     return()
   endif()
   _console_check_pie()
@@ -68,7 +80,8 @@ endfunction()
 # Also needs CMAKE_POSITION_INDEPENDENT_CODE ON (the top-level CMakeLists.txt sets it), so that
 # the executables are linked with -pie, not only compiled with -fPIE.
 function(console_harden_directory)
-  if(WIN32)
+  _console_hardened(hardened)
+  if(NOT hardened)
     return()
   endif()
   _console_check_pie()

@@ -8,13 +8,14 @@
 # runtime included, so that it needs no DLL beside the system's wherever it is copied to.
 #
 # Sanitizer builds keep the shared runtime: AddressSanitizer must see operator new and delete,
-# which a runtime linked into the executable would take over.
+# which a runtime linked into the executable would take over. A WebAssembly module always holds
+# its whole C++ runtime.
 #
 # This file is installed with the library's CMake package (for console_add_program).
 include_guard(GLOBAL)
 
 function(link_cxx_runtime_statically target)
-  if(CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+  if(CMAKE_CXX_FLAGS MATCHES "-fsanitize" OR EMSCRIPTEN)
     return()
   endif()
   target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)

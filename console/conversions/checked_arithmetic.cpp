@@ -12,20 +12,20 @@ namespace {
   RaiseFault(code, address);
 }
 
-// The faults of an operation on a and b that gave `result`: a NaN from operands that are not
-// NaN is an invalid operation (∞ − ∞, 0 × ∞, 0 ÷ 0, ∞ ÷ ∞), an infinity from finite operands an
-// overflow. A finite result, the common case, has no fault and is told apart first.
-void CheckNotFinite(Extended result, Extended a, Extended b, const void* address) {
-  if (IsNan(result) && !IsNan(a) && !IsNan(b)) Fault(kFaultFloatInvalidOperation, address);
-  if (IsFinite(a) && IsFinite(b)) Fault(kFaultFloatOverflow, address);
-}
-
-inline void CheckResult(Extended result, Extended a, Extended b, const void* address) {
-  if (!IsFinite(result)) CheckNotFinite(result, a, b, address);
+// The fault of an operation on a and b that gave `result`, or 0: a NaN from operands that are
+// not NaN is an invalid operation (∞ − ∞, 0 × ∞, 0 ÷ 0, ∞ ÷ ∞), an infinity from finite operands
+// an overflow. A finite result, the common case, has no fault and is told apart first.
+inline std::uint32_t FaultOf(Extended result, Extended a, Extended b) {
+  if (IsFinite(result)) return 0;
+  if (IsNan(result) && !IsNan(a) && !IsNan(b)) return kFaultFloatInvalidOperation;
+  if (IsFinite(a) && IsFinite(b)) return kFaultFloatOverflow;
+  return 0;
 }
 
 }  // namespace
 
+// The return address is taken on the way to a fault only: where it comes from the engine's
+// stack trace (WebAssembly), taking it costs far more than the operation.
 CONSOLE_OUT_OF_LINE double StoreDoubleChecked(Extended value) {
   const auto stored = static_cast<double>(value);
   if (__builtin_isinf(stored) != 0 && IsFinite(value)) {
@@ -36,20 +36,20 @@ CONSOLE_OUT_OF_LINE double StoreDoubleChecked(Extended value) {
 
 CONSOLE_OUT_OF_LINE Extended ProductChecked(Extended a, Extended b) {
   const Extended product = a * b;
-  CheckResult(product, a, b, CONSOLE_RETURN_ADDRESS());
+  if (const std::uint32_t fault = FaultOf(product, a, b)) Fault(fault, CONSOLE_RETURN_ADDRESS());
   return product;
 }
 
 CONSOLE_OUT_OF_LINE Extended QuotientChecked(Extended a, Extended b) {
   if (b == 0 && IsFinite(a) && a != 0) Fault(kFaultFloatDivideByZero, CONSOLE_RETURN_ADDRESS());
   const Extended quotient = a / b;
-  CheckResult(quotient, a, b, CONSOLE_RETURN_ADDRESS());
+  if (const std::uint32_t fault = FaultOf(quotient, a, b)) Fault(fault, CONSOLE_RETURN_ADDRESS());
   return quotient;
 }
 
 CONSOLE_OUT_OF_LINE Extended SumChecked(Extended a, Extended b) {
   const Extended sum = a + b;
-  CheckResult(sum, a, b, CONSOLE_RETURN_ADDRESS());
+  if (const std::uint32_t fault = FaultOf(sum, a, b)) Fault(fault, CONSOLE_RETURN_ADDRESS());
   return sum;
 }
 

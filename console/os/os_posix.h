@@ -1,12 +1,9 @@
 // The parts of the POSIX operating-system layer that are tested on their own.
 #pragma once
 
-#include <cstdint>
+#include "console/os/errno_codes.h"
 
 namespace console {
-
-// The system error code, in the number space of the I/O error codes, for an errno value.
-std::int32_t SystemCodeForErrno(int error);
 
 // The part of a path after its last '/'.
 const char* FileNameAlone(const char* path);

@@ -224,6 +224,9 @@ class ProgramCopy {
     if (folder_.empty() || !original) return;
     path_ = folder_ + "/" + fileName;
     std::filesystem::copy_file(*original, path_);
+    if (const std::optional<std::string> loader = LoaderOf(*original)) {
+      std::filesystem::copy_file(*loader, *LoaderOf(path_));
+    }
   }
   ~ProgramCopy() {
     if (!folder_.empty()) std::filesystem::remove_all(folder_);

@@ -3,7 +3,13 @@
 namespace e2e {
 
 std::string ModuleNameOf(std::string_view program) {
-  return std::string(program) + (kWindowsPrograms ? ".exe" : "");
+  return std::string(program) + (kWindowsPrograms ? ".exe" : kWasmPrograms ? ".wasm" : "");
+}
+
+std::optional<std::string> LoaderOf(std::string_view program) {
+  constexpr std::string_view kModule = ".wasm";
+  if (!kWasmPrograms || !program.ends_with(kModule)) return std::nullopt;
+  return std::string(program.substr(0, program.size() - kModule.size())) + ".js";
 }
 
 namespace {
@@ -51,7 +57,8 @@ std::string MessageLineOf(StreamFault fault) {
 }
 
 std::optional<std::string> WhyNotShownHere(const ProcessSetup& setup) {
-  if (setup.fileSizeLimit && ProgramsRunWrapped()) {
+  // Node.js, which runs the WebAssembly programs, writes no files of its own.
+  if (setup.fileSizeLimit && ProgramsRunWrapped() && !kWasmPrograms) {
     return "under a wrapper (valgrind, an emulator), whose own files a file-size limit breaks";
   }
   if (!kWindowsPrograms) return std::nullopt;

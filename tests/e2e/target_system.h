@@ -3,7 +3,9 @@
 // wrapper command: their failure reports name the program file with its .exe, carry the codes
 // of GetLastError as wine gives them, and some setups of the standard streams show wine's own
 // behaviour rather than Windows'. tests/README.md lists where wine differs from Windows, with
-// the tests that show it.
+// the tests that show it. WebAssembly programs (.wasm modules) run under Node.js through the
+// build's launcher: their reports name the module with its .wasm, their codes are those of the
+// Linux programs, and their addresses are code offsets in the module.
 #pragma once
 
 #include <cstdint>
@@ -20,9 +22,18 @@ inline constexpr bool kWindowsPrograms = true;
 #else
 inline constexpr bool kWindowsPrograms = false;
 #endif
+#ifdef E2E_WASM_PROGRAMS
+inline constexpr bool kWasmPrograms = true;
+#else
+inline constexpr bool kWasmPrograms = false;
+#endif
 
 // The module name that a failure report of `program` gives: the program file's name.
 std::string ModuleNameOf(std::string_view program);
+
+// The file that loads a WebAssembly program, <name>.js beside its <name>.wasm, which goes with
+// a copy of the program; nothing for other programs.
+std::optional<std::string> LoaderOf(std::string_view program);
 
 // The letter è (UTF-8 in a Linux file name) as a failure report writes it in the name of a
 // program file: on Linux as the file system has it, on Windows in the OEM code page (437 in

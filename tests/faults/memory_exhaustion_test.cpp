@@ -174,6 +174,27 @@ TEST_P(MemoryExhaustion, ReportNeedsNoMemory) {
   EXPECT_LE(failed.size(), 2u) << "requests after memory ran out:" << shown.str();
 }
 
+#ifdef FAULTS_MODULE_MEMORY_LIMIT
+// A WebAssembly program's memory is its module's, which grows up to the build's limit and no
+// further: a greeting beyond it ends with the report as under an address-space limit, without a
+// launcher of the test's own.
+TEST_P(MemoryExhaustion, GreetingBeyondTheModulesMemoryLimit) {
+  E2E_REQUIRE_PROGRAM(path, GetParam());
+  static_assert(std::size_t{FAULTS_MODULE_MEMORY_LIMIT} < kGreetingCap / 4);
+  EndlessGreeting greeting;
+  e2e::Session session(
+      path, e2e::ProcessSetup::WithInput(e2e::InputSetup::FromDescriptor(greeting.ProgramEnd())));
+  greeting.Start();
+  const e2e::ProcessResult run = session.Finish();
+  EXPECT_TRUE(run.ExitedWith(1)) << run.Describe();
+  EXPECT_EQ(run.out, kGreetPrompt);
+  EXPECT_TRUE(e2e::IsFailureReport(run.err, "EOutOfMemory", GetParam(), "Out of memory."));
+  const std::size_t sent = greeting.Sent();
+  EXPECT_GT(sent, std::size_t{FAULTS_MODULE_MEMORY_LIMIT} / 4) << "memory ran out far too early";
+  EXPECT_LT(sent, kGreetingCap) << "the whole greeting went in under the limit";
+}
+#endif
+
 INSTANTIATE_TEST_SUITE_P(Greet, MemoryExhaustion, ::testing::Values("greetecho", "greetrelay"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            return std::string(info.param);

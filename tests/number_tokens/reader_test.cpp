@@ -14,6 +14,7 @@
 #include "console/streams/number_readers.h"
 #include "console/streams/stream.h"
 #include "tests/support/fake_os.h"
+#include "tests/support/program_module.h"
 
 namespace {
 
@@ -191,7 +192,8 @@ TEST(NumberReaders, OverflowingConversionRaisesEOverflowInsideTheReader) {
     } catch (const console::EOverflow& failure) {
       EXPECT_EQ(failure.Record().code, console::kFaultFloatOverflow);
       const auto address = reinterpret_cast<std::uintptr_t>(failure.Record().address);
-      const auto reader = reinterpret_cast<std::uintptr_t>(&console::ReadReal);
+      const auto reader = reinterpret_cast<std::uintptr_t>(
+          console_test::FunctionCode(reinterpret_cast<const void*>(&console::ReadReal)));
       // Inside the reader: past its start, and within its code, which the always-inline
       // short-decimal conversion makes some 6 KiB long in an unoptimised sanitizer build.
       constexpr std::uintptr_t kReaderSizeBound = 16384;

@@ -15,4 +15,6 @@ std::uintptr_t ModuleBaseHolding(const void* address) {
   return reinterpret_cast<std::uintptr_t>(module.dli_fbase);
 }
 
+const void* FunctionCode(const void* function) { return function; }
+
 }  // namespace console_test

@@ -24,4 +24,6 @@ std::uintptr_t ModuleBaseHolding(const void* address) {
   return reinterpret_cast<std::uintptr_t>(module);
 }
 
+const void* FunctionCode(const void* function) { return function; }
+
 }  // namespace console_test

@@ -48,7 +48,7 @@ std::string ProgramName() { return TestProgramFileName(); }
 
 template <typename Function>
 const void* CodeAddress(Function* function) {
-  return reinterpret_cast<const void*>(function);
+  return FunctionCode(reinterpret_cast<const void*>(function));
 }
 
 // A printed address must be an offset into this test program.

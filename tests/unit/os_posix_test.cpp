@@ -1,5 +1,5 @@
-// The POSIX operating-system layer on its own: errno into the system codes, the program's
-// module and file name, and the kernel's mark on the path of a removed program file.
+// The POSIX operating-system layer on its own: the program's module and file name, and the
+// kernel's mark on the path of a removed program file.
 #include "console/os/os_posix.h"
 
 #include <errno.h>
@@ -11,22 +11,6 @@
 #include "console/os/os_layer.h"
 
 namespace {
-
-TEST(SystemCodeForErrno, TranslatesIntoTheSystemCodesOfTheSameMeaning) {
-  struct Case {
-    int error;
-    std::int32_t code;
-  };
-  const Case cases[] = {
-      {ENOENT, 2},   {EMFILE, 4},      {ENFILE, 4}, {EACCES, 5},  {EPERM, 5},    {EROFS, 5},
-      {EISDIR, 5},   {EBADF, 6},       {ENOMEM, 8}, {EINVAL, 87}, {ENOSPC, 112}, {EDQUOT, 112},
-      {EFBIG, 223},  {EPIPE, 232},     {EIO, 1117}, {EAGAIN, 31}, {EINTR, 31},   {ENOTTY, 31},
-      {EISCONN, 31}, {ECONNRESET, 31}, {0, 31},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(console::SystemCodeForErrno(c.error), c.code) << "errno " << c.error;
-  }
-}
 
 // The program's own code lies in a module named as the program file, which glibc also knows
 // from the command line that started this test.

@@ -1,0 +1,50 @@
+// The thread that runs one program for the terminal page (terminal.js): the program's host
+// (Module.consoleHost, see console/os/os_wasm.js) on this Worker. A read blocks as a console's
+// does: it asks the page for at most `size` bytes and waits on the buffer it shares with the
+// page until the page has put a line's bytes there, or the end of the input. Writes and the
+// end of the program go to the page as messages, in order.
+//
+// The page's messages: {load: name}, which loads the program's loader ahead of the run; then
+// {name, binary, shared}, the program's name, its module's bytes, and the shared buffer: two
+// 32-bit words (0 while a read waits, then 1; the count of bytes), then the bytes.
+'use strict';
+
+self.onmessage = (event) => {
+  if (event.data.load !== undefined) {
+    importScripts(`programs/${event.data.load}.js`);
+    return;
+  }
+  const {name, binary, shared} = event.data;
+  const control = new Int32Array(shared, 0, 2);
+  const data = new Uint8Array(shared, 8);
+  if (typeof createConsoleProgram === 'undefined') importScripts(`programs/${name}.js`);
+
+  const host = {
+    moduleName: `${name}.wasm`,
+    handleValid: () => true,
+    // A terminal is a console: a character device, for all three streams.
+    fileType: () => 'character',
+    read(handle, size) {
+      if (handle !== 0) return {error: 'EBADF'};
+      Atomics.store(control, 0, 0);
+      self.postMessage({type: 'read', size: Math.min(size, data.length)});
+      Atomics.wait(control, 0, 0);
+      return {bytes: data.slice(0, Atomics.load(control, 1))};
+    },
+    write(handle, bytes) {
+      self.postMessage({type: 'write', handle, bytes: bytes.slice()});
+      return {count: bytes.length};
+    },
+    exit(code) {
+      self.postMessage({type: 'exit', code});
+    },
+  };
+
+  createConsoleProgram({
+    wasmBinary: new Uint8Array(binary),
+    consoleHost: host,
+    thisProgram: host.moduleName,
+    print: (text) => console.log(text),
+    printErr: (text) => console.error(text),
+  }).catch((error) => self.postMessage({type: 'failure', message: String(error)}));
+};
