@@ -124,18 +124,25 @@ TEST_P(GreetProgramTest, EchoesATenMegabyteGreetingWhole) {
 }
 
 // From a file, the same bytes as through a pipe; and the file position at the end shows that
-// the input was read in one block and no further: the lines after the greeting, and after an
-// end-of-input mark everything, stay unread however often the readers ask again.
-TEST_P(GreetProgramTest, ReadsOneBlockOfAFileAndLeavesTheRest) {
+// the input was read in whole blocks up to the one that ends the greeting's line and no
+// further: the lines after the greeting, and after an end-of-input mark everything, stay unread
+// however often the readers ask again. A greeting of many blocks shows it for a file that a
+// host reads ahead of the program (the WebAssembly launcher under Node.js does).
+TEST_P(GreetProgramTest, ReadsAFileInBlocksAndLeavesTheRest) {
   E2E_REQUIRE_PROGRAM(path, GetParam().name);
+  constexpr std::size_t kBlock = console::kStreamBufferSize;
   const std::string furtherLines =
-      "Druhy radek\r\n" + std::string(3 * console::kStreamBufferSize, 'x') + "\r\n";
+      "Druhy radek\r\n" + std::string(3 * kBlock, 'x') + "\r\n";
+  // Its line end lies inside a block, after more blocks than any read-ahead of 64 KiB holds.
+  const std::string longGreeting = PatternedGreeting(1562 * kBlock + 16);
   struct {
     std::string input;
     std::string greeting;
+    std::size_t blocksRead;
   } const rows[] = {
-      {"Ahoj\r\n" + furtherLines, "Ahoj"},
-      {"Ah\x1Aoj\r\n" + furtherLines, "Ah"},
+      {"Ahoj\r\n" + furtherLines, "Ahoj", 1},
+      {"Ah\x1Aoj\r\n" + furtherLines, "Ah", 1},
+      {longGreeting + "\r\n" + furtherLines, longGreeting, 1563},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(Escaped(row.input, 12));
@@ -145,7 +152,7 @@ TEST_P(GreetProgramTest, ReadsOneBlockOfAFileAndLeavesTheRest) {
     EXPECT_TRUE(SameBytes(run.out, GreetDialogue(row.greeting)));
     EXPECT_EQ(run.err, "");
     ASSERT_TRUE(run.unreadInput.has_value());
-    EXPECT_TRUE(SameBytes(*run.unreadInput, row.input.substr(console::kStreamBufferSize)));
+    EXPECT_TRUE(SameBytes(*run.unreadInput, row.input.substr(row.blocksRead * kBlock)));
   }
 }
 

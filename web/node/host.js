@@ -9,8 +9,9 @@
 // standard streams, which Node.js would otherwise treat as its own (reopening a closed one,
 // putting a terminal's settings back at its end).
 //
-// Every read and write is one synchronous call on the descriptor, as a native program makes it,
-// so that a file given as standard input is read no further than the program has read it.
+// Every write is one synchronous call on the descriptor, as a native program makes it, and so is
+// every read but those of a regular file given as standard input (see InputReadAhead): a file
+// is still left read exactly as far as the program has read it.
 'use strict';
 
 const fs = require('fs');
@@ -48,8 +49,88 @@ function transfer(call) {
 const kFirstDescriptor = 3;
 const descriptor = (handle) => handle + kFirstDescriptor;
 
+// A regular file as the program's standard input, read ahead: a system call costs Node.js
+// several microseconds, and a program reads 128 bytes a call. The file is read in blocks of
+// kReadAheadBlock bytes by positioned reads, which leave the descriptor's offset where it is;
+// the program's reads are served from the block, each taking what a read of the file would
+// have given it; and when the process ends, the offset is moved past the bytes the program has
+// taken, as its own reads would have moved it (the same open file may be read on by the shell
+// or the next command). Where the offset cannot be learned (no /proc), or the program's output
+// goes to the same file (whose writes go where the offset is), every read is one call.
+const kReadAheadBlock = 65536;
+
+function readAheadFor(fd, outputs) {
+  let start;
+  try {
+    const stat = fs.fstatSync(fd);
+    if (!stat.isFile()) return null;
+    for (const output of outputs) {
+      try {
+        const other = fs.fstatSync(output);
+        if (other.dev === stat.dev && other.ino === stat.ino) return null;
+      } catch (ignored) {
+        // A closed output shares nothing.
+      }
+    }
+    const position = /^pos:\s*(\d+)$/m.exec(fs.readFileSync(`/proc/self/fdinfo/${fd}`, 'latin1'));
+    if (!position) return null;
+    start = Number(position[1]);
+  } catch (error) {
+    return null;
+  }
+  const block = Buffer.alloc(kReadAheadBlock);
+  let blockStart = start;  // the file position of block[0]
+  let blockLength = 0;
+  let taken = 0;  // bytes handed to the program
+  let settled = false;
+  return {
+    // At most size bytes from the program's position: {bytes}, or null when the positioned
+    // read fails (the caller then reads as the program would, and meets the same error).
+    read(size) {
+      const position = start + taken;
+      const wanted = Math.min(size, kReadAheadBlock);
+      // A read that the block does not hold whole refills it from the program's position, so
+      // that each read gives what a read of the file would: short only at the file's end.
+      if (position + wanted > blockStart + blockLength) {
+        blockStart = position;
+        try {
+          blockLength = fs.readSync(fd, block, 0, kReadAheadBlock, position);
+        } catch (error) {
+          blockLength = 0;
+          return null;
+        }
+      }
+      const offset = position - blockStart;
+      const count = Math.min(wanted, blockLength - offset);
+      taken += count;
+      return {bytes: block.subarray(offset, offset + count)};
+    },
+    // Moves the descriptor's offset past what the program has taken, by reading it again; a
+    // file cut shorter meanwhile ends the reading early, where the program's own reads would
+    // have stopped.
+    settle() {
+      if (settled) return;
+      settled = true;
+      const scratch = Buffer.alloc(kReadAheadBlock);
+      for (let left = taken; left > 0;) {
+        let count;
+        try {
+          count = fs.readSync(fd, scratch, 0, Math.min(left, kReadAheadBlock), null);
+        } catch (error) {
+          return;
+        }
+        if (count === 0) return;
+        left -= count;
+      }
+    },
+  };
+}
+
 function makeHost(closed, moduleName) {
   const open = (handle) => !closed.includes(String(handle));
+  const outputs = [1, 2].filter(open).map(descriptor);
+  const readAhead = open(0) ? readAheadFor(descriptor(0), outputs) : null;
+  if (readAhead) process.on('exit', () => readAhead.settle());
   return {
     moduleName,
     // A write past the file-size limit fails with EFBIG instead of ending the process.
@@ -67,6 +148,10 @@ function makeHost(closed, moduleName) {
     },
     read(handle, size) {
       if (!open(handle)) return {error: 'EBADF'};
+      if (handle === 0 && readAhead) {
+        const answer = readAhead.read(size);
+        if (answer) return answer;
+      }
       const length = Math.min(size, kLargestRead);
       const result =
           transfer(() => fs.readSync(descriptor(handle), readBuffer, 0, length, null));
