@@ -4,20 +4,44 @@
 // page until the page has put a line's bytes there, or the end of the input. Writes and the
 // end of the program go to the page as messages, in order.
 //
-// The page's messages: {load: name}, which loads the program's loader ahead of the run; then
-// {name, binary, shared}, the program's name, its module's bytes, and the shared buffer: two
-// 32-bit words (0 while a read waits, then 1; the count of bytes), then the bytes.
+// The page's messages: {load: name}, which loads the program's loader and fetches and compiles
+// its module ahead of the run; then {name, shared}, the program's name and the shared buffer:
+// two 32-bit words (0 while a read waits, then 1; the count of bytes), then the bytes.
 'use strict';
 
-self.onmessage = (event) => {
+// The program's module: its bytes (which the host's code offsets need) and the module compiled
+// from them, both on their way from the first message on.
+let program = null;
+
+function load(name) {
+  if (program !== null) return;
+  const bytes = fetch(`programs/${name}.wasm`).then((response) => {
+    if (!response.ok) throw new Error(`programs/${name}.wasm: ${response.status}`);
+    return response.arrayBuffer();
+  });
+  program = {bytes, module: bytes.then((buffer) => WebAssembly.compile(buffer))};
+  // Rejections are answered when the run asks for the module.
+  program.module.catch(() => {});
+  importScripts(`programs/${name}.js`);
+}
+
+self.onmessage = async (event) => {
   if (event.data.load !== undefined) {
-    importScripts(`programs/${event.data.load}.js`);
+    load(event.data.load);
     return;
   }
-  const {name, binary, shared} = event.data;
+  const {name, shared} = event.data;
   const control = new Int32Array(shared, 0, 2);
   const data = new Uint8Array(shared, 8);
-  if (typeof createConsoleProgram === 'undefined') importScripts(`programs/${name}.js`);
+  let bytes;
+  let compiled;
+  try {
+    load(name);
+    [bytes, compiled] = await Promise.all([program.bytes, program.module]);
+  } catch (error) {
+    self.postMessage({type: 'failure', message: String(error)});
+    return;
+  }
 
   const host = {
     moduleName: `${name}.wasm`,
@@ -41,7 +65,14 @@ self.onmessage = (event) => {
   };
 
   createConsoleProgram({
-    wasmBinary: new Uint8Array(binary),
+    wasmBinary: new Uint8Array(bytes),
+    // The module compiled while the page was still loading.
+    instantiateWasm(imports, receiveInstance) {
+      WebAssembly.instantiate(compiled, imports)
+          .then((instance) => receiveInstance(instance, compiled))
+          .catch((error) => self.postMessage({type: 'failure', message: String(error)}));
+      return {};
+    },
     consoleHost: host,
     thisProgram: host.moduleName,
     print: (text) => console.log(text),

@@ -71,7 +71,7 @@ function whenShown(action) {
 
 // One run of the program: its Worker, and its standard streams on the terminal.
 class Run {
-  constructor(name, worker, binary, slave, onEnd) {
+  constructor(name, worker, slave, onEnd) {
     this.slave = slave;
     this.onEnd = onEnd;
     this.input = [];  // delivered lines (Uint8Array) and kEndOfInput, in order
@@ -87,7 +87,7 @@ class Run {
     this.worker = worker;
     this.worker.onmessage = (event) => this.receive(event.data);
     this.worker.onerror = (event) => this.end(`The program could not run: ${event.message}`, null);
-    this.worker.postMessage({name, binary, shared});
+    this.worker.postMessage({name, shared});
   }
 
   receive(message) {
@@ -181,8 +181,8 @@ class Run {
   }
 }
 
-// A Worker for a run of the program, which loads the program's loader at once and then waits
-// for the run's first message (program-worker.js).
+// A Worker for a run of the program, which loads the program's loader and its module at once and
+// then waits for the run's first message (program-worker.js).
 function startWorker(name) {
   const worker = new Worker('program-worker.js');
   worker.postMessage({load: name});
@@ -215,16 +215,15 @@ async function main() {
   }
   await isolate();
   sessionStorage.removeItem('consolePage.isolationReload');
-  // The module's bytes and the first run's Worker (which loads the program's loader) are on
-  // their way while the terminal is made.
-  const module = fetch(`programs/${name}.wasm`).then((response) => {
-    if (!response.ok) throw new Error(`programs/${name}.wasm: ${response.status}`);
-    return response.arrayBuffer();
-  });
+  // The first run's Worker loads the program while xterm.js, which this page's HTML runs after
+  // this module, is parsed and the terminal is made.
   let nextWorker = startWorker(name);
   document.title = `${name}: console dialogue`;
   title.textContent = name;
   document.getElementById('description').textContent = kPrograms[name];
+  if (typeof Terminal === 'undefined') {
+    await new Promise((resolve) => addEventListener('DOMContentLoaded', resolve, {once: true}));
+  }
 
   const terminal = new Terminal({
     rows: 24,
@@ -246,8 +245,6 @@ async function main() {
     }
     return true;
   });
-
-  const binary = await module;
 
   let master = null;
   const run = () => {
@@ -277,7 +274,7 @@ async function main() {
     terminal.focus();
     const worker = nextWorker || startWorker(name);
     nextWorker = null;
-    new Run(name, worker, binary.slice(0), pty.slave, (message, code) => {
+    new Run(name, worker, pty.slave, (message, code) => {
       page.exitCode = code;
       statusText.textContent = message;
       againButton.hidden = false;
