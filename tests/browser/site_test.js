@@ -1,10 +1,12 @@
-// The site in a real browser: headless Chromium (Debian's, never one downloaded), driven by
-// playwright-core, with the site served from the build by a server of the test's own. Each case
-// types a dialogue key by key and compares what the terminal shows, row by row, and what the
-// program wrote, byte for byte; a case is one CTest test:
+// The site in a real browser: headless Chromium driven by playwright-core, or headless Firefox
+// driven by puppeteer-core over WebDriver BiDi (Debian's browsers, never one downloaded), with
+// the site served from the build by a server of the test's own. Each case types a dialogue key
+// by key and compares what the terminal shows, row by row, and what the program wrote, byte for
+// byte; a case in a browser is one CTest test:
 //
-//   node site_test.js CASE --site DIR --node-modules DIR --chromium PATH --programs DIR
-//                          --addr2line TOOL --source DIR [--screenshot FILE]
+//   node site_test.js CASE --browser chromium|firefox --browser-path PATH --site DIR
+//                          --node-modules DIR --programs DIR --addr2line TOOL --source DIR
+//                          [--screenshot FILE]
 //
 // Every case also checks that the page loaded nothing but the site's own files.
 'use strict';
@@ -21,14 +23,15 @@ function parseArguments(argv) {
   for (let index = 1; index < argv.length; index += 2) {
     options[argv[index].replace(/^--/, '')] = argv[index + 1];
   }
-  for (const required of ['site', 'node-modules', 'chromium', 'programs', 'addr2line', 'source']) {
+  for (const required of ['browser', 'browser-path', 'site', 'node-modules', 'programs',
+                          'addr2line', 'source']) {
     if (!options[required]) throw new Error(`--${required} is missing`);
   }
   return options;
 }
 
 const options = parseArguments(process.argv.slice(2));
-const {chromium} = require(path.resolve(options['node-modules'], 'playwright-core'));
+const nodeModule = (name) => require(path.resolve(options['node-modules'], name));
 
 // ---------------------------------------------------------------------------------------------
 // The site, served from the build folder.
@@ -70,14 +73,28 @@ const kChromiumFlags = [
 class Browser {
   static async open(origin) {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'site-test-profile-'));
-    const context = await chromium.launchPersistentContext(profile, {
-      executablePath: options.chromium,
-      headless: true,
-      args: kChromiumFlags,
-      viewport: {width: 1000, height: 820},
-    });
+    const viewport = {width: 1000, height: 820};
+    let context;
+    if (options.browser === 'chromium') {
+      context = await nodeModule('playwright-core').chromium.launchPersistentContext(profile, {
+        executablePath: options['browser-path'],
+        headless: true,
+        args: kChromiumFlags,
+        viewport,
+      });
+    } else if (options.browser === 'firefox') {
+      context = await nodeModule('puppeteer-core').launch({
+        browser: 'firefox',
+        executablePath: options['browser-path'],
+        headless: true,
+        userDataDir: profile,
+        defaultViewport: viewport,
+      });
+    } else {
+      throw new Error(`no browser ${options.browser}: chromium or firefox`);
+    }
     const browser = new Browser(context, profile, origin);
-    browser.page = context.pages()[0] || await context.newPage();
+    browser.page = (await context.pages())[0] || await context.newPage();
     browser.page.on('request', (request) => browser.requests.push(request.url()));
     browser.page.on('pageerror', (error) => browser.errors.push(String(error)));
     browser.page.on('console', (message) => {
@@ -97,6 +114,25 @@ class Browser {
   async close() {
     await this.context.close();
     fs.rmSync(this.profile, {recursive: true, force: true});
+  }
+
+  // Waits until `condition` holds in the page (the two drivers take the timeout differently).
+  async waitFor(condition) {
+    const timeout = {timeout: 20000};
+    if (options.browser === 'chromium') {
+      await this.page.waitForFunction(condition, null, timeout);
+    } else {
+      await this.page.waitForFunction(condition, timeout);
+    }
+  }
+
+  // Presses a key, or a combination such as Control+z, with its modifiers held down.
+  async key(combination) {
+    const keys = combination === '+' ? ['+'] : combination.split('+');
+    const main = keys.pop();
+    for (const modifier of keys) await this.page.keyboard.down(modifier);
+    await this.page.keyboard.press(main);
+    for (const modifier of keys.reverse()) await this.page.keyboard.up(modifier);
   }
 
   // Opens a program's page and waits until it shows `firstOutput`.
@@ -135,8 +171,7 @@ class Browser {
 
   // Waits for the end of the run and returns its exit code (null after Ctrl+C) and status text.
   async ended() {
-    await this.page.waitForFunction(() => !document.getElementById('again').hidden,
-                                    null, {timeout: 20000});
+    await this.waitFor(() => !document.getElementById('again').hidden);
     return this.page.evaluate(() => ({
       code: window.consolePage.exitCode,
       status: document.getElementById('status-text').textContent,
@@ -153,24 +188,26 @@ class Browser {
   // to a question once it is asked. (Keys typed ahead echo at once, as on a console, before
   // the output that comes first when the user waits.)
   async untilAsked() {
-    await this.page.waitForFunction(() => window.consolePage.waitingForInput, null,
-                                    {timeout: 20000});
+    await this.waitFor(() => window.consolePage && window.consolePage.waitingForInput);
   }
 
   // Types `text` one key after another, once the program asks, and then Enter.
   async typeLine(text) {
     await this.untilAsked();
     for (const key of text) await this.page.keyboard.type(key);
-    await this.page.keyboard.press('Enter');
+    await this.key('Enter');
   }
 
   async press(keys) {
     await this.untilAsked();
-    for (const key of keys) await this.page.keyboard.press(key);
+    for (const key of keys) await this.key(key);
   }
 
+  // Files of the site only; a data: URL (xterm.js's own font, in Firefox) is the page's own
+  // text, loaded from nowhere.
   checkOwnFilesOnly() {
-    const foreign = this.requests.filter((url) => !url.startsWith(this.origin + '/'));
+    const foreign = this.requests.filter(
+        (url) => !url.startsWith(this.origin + '/') && !url.startsWith('data:'));
     assert.deepEqual(foreign, [], 'the page loaded files from elsewhere');
     assert.deepEqual(this.errors, [], 'the page reported errors');
   }
@@ -295,7 +332,13 @@ const kCases = {
 
     const focused = await browser.page.evaluate(() => document.activeElement.id);
     assert.equal(focused, 'again', 'the button that runs the program again has the focus');
-    await browser.page.keyboard.press('Enter');
+    // Headless Firefox runs its window without the system's focus, and a button there takes no
+    // key as a press: it is clicked instead (links take Enter there, as the keyboard case shows).
+    if (options.browser === 'firefox') {
+      await browser.page.click('#again');
+    } else {
+      await browser.key('Enter');
+    }
     await browser.waitForScreen((screen) => screen.join('\n') === 'Zadej pocet cisel',
                                 'a fresh run');
     // The typed line is edited with Backspace before Enter sends it.
@@ -319,7 +362,7 @@ const kCases = {
     const greeting = piece.repeat(Math.ceil(65536 / Buffer.byteLength(piece)));
     await browser.untilAsked();
     await browser.page.evaluate((text) => window.consolePage.terminal.paste(text), greeting);
-    await browser.page.keyboard.press('Enter');
+    await browser.key('Enter');
     await browser.press(['Enter']);
     const ended = await browser.ended();
     assert.equal(ended.code, 0, ended.status);
@@ -339,20 +382,18 @@ const kCases = {
     const links = await browser.page.evaluate(() =>
         Array.from(document.querySelectorAll('table a'), (link) => link.textContent));
     assert.deepEqual(links, ['spherevar', 'sphereret', 'meancalc', 'greetecho', 'greetrelay']);
-    await browser.page.keyboard.press('Tab');
-    await browser.page.keyboard.press('Tab');
+    await browser.key('Tab');
+    await browser.key('Tab');
     assert.equal(await browser.page.evaluate(() => document.activeElement.textContent),
                  'sphereret');
-    await Promise.all([
-      browser.page.waitForURL(/run\.html\?program=sphereret$/),
-      browser.page.keyboard.press('Enter'),
-    ]);
+    await browser.key('Enter');
     await browser.waitForScreen((rows) => rows.join('\n') === 'Zadej polomer:', 'the prompt');
+    assert.match(browser.page.url(), /run\.html\?program=sphereret$/);
     assert.ok(await browser.page.evaluate(
         () => document.getElementById('terminal').contains(document.activeElement)));
     await browser.typeLine('2.5');
     await browser.waitForScreen((rows) => rows.length === 2, 'the result line');
-    await browser.page.keyboard.press('Shift+Tab');
+    await browser.key('Shift+Tab');
     assert.equal(await browser.page.evaluate(() => document.activeElement.id), 'back');
     assert.deepEqual(await browser.screen(), ['Zadej polomer:2.5', 'Pro r=      2.50 je V=65.45']);
   },
