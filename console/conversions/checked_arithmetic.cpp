@@ -24,6 +24,25 @@ inline void CheckResult(Extended result, Extended a, Extended b, const void* add
   if (!IsFinite(result)) CheckNotFinite(result, a, b, address);
 }
 
+// a + b of two doubles: the common case, a finite sum, at once; any other in the general way,
+// with its check, at `address`.
+#if CONSOLE_SOFT_EXTENDED
+inline bool SumOfDoublesFinite(double a, double b, Extended& sum) {
+  return SumOfNormalDoubles(a, b, sum);
+}
+#else
+inline bool SumOfDoublesFinite(double a, double b, Extended& sum) {
+  sum = Extended(a) + Extended(b);
+  return IsFinite(sum);
+}
+#endif
+
+CONSOLE_OUT_OF_LINE Extended SumOfDoublesChecked(double a, double b, const void* address) {
+  const Extended sum = Extended(a) + Extended(b);
+  CheckResult(sum, a, b, address);
+  return sum;
+}
+
 }  // namespace
 
 CONSOLE_OUT_OF_LINE double StoreDoubleChecked(Extended value) {
@@ -51,6 +70,14 @@ CONSOLE_OUT_OF_LINE Extended SumChecked(Extended a, Extended b) {
   const Extended sum = a + b;
   CheckResult(sum, a, b, CONSOLE_RETURN_ADDRESS());
   return sum;
+}
+
+CONSOLE_OUT_OF_LINE Extended SumChecked(double a, double b) {
+  Extended sum;
+  if (SumOfDoublesFinite(a, b, sum)) [[likely]] {
+    return sum;
+  }
+  return SumOfDoublesChecked(a, b, CONSOLE_RETURN_ADDRESS());
 }
 
 }  // namespace console::detail

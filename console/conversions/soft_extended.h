@@ -245,11 +245,11 @@ inline WordQuotient DivideWide(std::uint64_t high, std::uint64_t d) {
 }
 
 // The divisors that the conversions meet most are powers of ten: the exactly held ones, 10^0 to
-// 10^27 (5^27 < 2^63), have each a binary exponent of its own, below 90. For those the table
-// holds, by exponent, the significand and the reciprocal floor((2^128 − 1) / d) − 2^64, with
-// which a division of two words by d takes two products and a correction (Möller and Granlund,
-// "Improved division by invariant integers"). A table slot without a power holds significand 0,
-// which no normal divisor has.
+// 10^27 (5^27 < 2^63), have each a binary exponent of its own, below 90. 10^k = 5^k × 2^k, so
+// its significand is 5^k moved up to the integer bit, and its exponent the place of 5^k's
+// leading bit plus k. With the significand d goes the reciprocal floor((2^128 − 1) / d) − 2^64,
+// with which a division of two words by d takes two products and a correction (Möller and
+// Granlund, "Improved division by invariant integers").
 struct PowerDivisor {
   std::uint64_t significand = 0;
   std::uint64_t reciprocal = 0;
@@ -258,7 +258,12 @@ struct PowerDivisor {
 inline constexpr int kExactPowersOfTen = 28;
 inline constexpr int kPowerDivisorExponents = 90;  // 10^27 < 2^90
 
+// The exact powers by k, with their exponents; and by exponent, for a division to find whether
+// its divisor is one of them: a slot without a power holds significand 0, which no normal
+// divisor has.
 struct PowerDivisors {
+  PowerDivisor byK[kExactPowersOfTen];
+  int exponentOfK[kExactPowersOfTen];
   PowerDivisor byExponent[kPowerDivisorExponents];
 };
 
@@ -266,11 +271,12 @@ constexpr PowerDivisors MakePowerDivisors() {
   PowerDivisors table{};
   std::uint64_t fivePower = 1;
   for (int k = 0; k < kExactPowersOfTen; ++k) {
-    // 10^k = 5^k × 2^k: 5^k normalised is the significand, and its leading bit's place plus k
-    // the exponent.
     const int shift = std::countl_zero(fivePower);
     const std::uint64_t d = fivePower << shift;
-    table.byExponent[63 - shift + k] = {d, static_cast<std::uint64_t>(~Wide{0} / d)};
+    const int exponent = 63 - shift + k;
+    table.byK[k] = {d, static_cast<std::uint64_t>(~Wide{0} / d)};
+    table.exponentOfK[k] = exponent;
+    table.byExponent[exponent] = table.byK[k];
     fivePower *= 5;
   }
   return table;
@@ -278,18 +284,12 @@ constexpr PowerDivisors MakePowerDivisors() {
 
 inline constexpr PowerDivisors kPowerDivisors = MakePowerDivisors();
 
-// The quotient and remainder of high × 2^64 divided by d, for high < d, when d with the
-// exponent field `field` is a power of ten of the table; false for any other divisor.
-inline bool DivideByPowerOfTen(std::uint64_t high, int field, std::uint64_t d,
-                               WordQuotient& result) {
-  const auto exponent = static_cast<unsigned>(field - kBias);
-  if (exponent >= kPowerDivisorExponents || kPowerDivisors.byExponent[exponent].significand != d) {
-    return false;
-  }
+// The quotient and remainder of high × 2^64 divided by d, for high < d, with d's reciprocal.
+constexpr WordQuotient DivideByReciprocal(std::uint64_t high, std::uint64_t d,
+                                          std::uint64_t reciprocal) {
   // The estimate (reciprocal × high + (high + 1) × 2^64) / 2^64 is the quotient or one above
   // it, exceptionally one below; the remainder it leaves tells which.
-  const Wide estimate =
-      Wide{kPowerDivisors.byExponent[exponent].reciprocal} * high + (Wide{high + 1} << 64);
+  const Wide estimate = Wide{reciprocal} * high + (Wide{high + 1} << 64);
   auto quotient = static_cast<std::uint64_t>(estimate >> 64);
   std::uint64_t remainder = 0 - quotient * d;
   if (remainder > static_cast<std::uint64_t>(estimate)) {
@@ -300,8 +300,40 @@ inline bool DivideByPowerOfTen(std::uint64_t high, int field, std::uint64_t d,
     ++quotient;
     remainder -= d;
   }
-  result = {quotient, remainder};
+  return {quotient, remainder};
+}
+
+// The quotient and remainder of high × 2^64 divided by d, for high < d, when d with the
+// exponent field `field` is a power of ten of the table; false for any other divisor.
+inline bool DivideByPowerOfTen(std::uint64_t high, int field, std::uint64_t d,
+                               WordQuotient& result) {
+  const auto exponent = static_cast<unsigned>(field - kBias);
+  if (exponent >= kPowerDivisorExponents || kPowerDivisors.byExponent[exponent].significand != d) {
+    return false;
+  }
+  result = DivideByReciprocal(high, d, kPowerDivisors.byExponent[exponent].reciprocal);
   return true;
+}
+
+// The quotient of two significands sa and sb, each with its integer bit set, rounded: its first
+// bit is 1, standing for 1 when sa is at least sb and for 1/2 otherwise, which `halved` tells.
+// The remainder that bit leaves, below sb, gives 64 more bits in one division of two words by
+// one: of the 65 bits 1.q the top 64 are the significand, the last one is the rounding bit, and
+// the remainder the sticky bit below it.
+struct RoundedQuotient {
+  std::uint64_t significand;  // the integer bit set
+  std::uint64_t up;           // 0 or 1, to round it
+  int halved;                 // 1 when the quotient is below 1
+};
+
+template <typename Divide>
+constexpr RoundedQuotient QuotientOfSignificands(std::uint64_t sa, std::uint64_t sb,
+                                                 Divide divide) {
+  const bool atLeastOne = sa >= sb;
+  const WordQuotient q = divide(atLeastOne ? sa - sb : 2 * sa - sb);
+  return {kIntegerBit | (q.quotient >> 1),
+          q.quotient & ((q.quotient >> 1) | static_cast<std::uint64_t>(q.remainder != 0)) & 1,
+          atLeastOne ? 0 : 1};
 }
 
 // a + b of two normal operands, b's sign flipped for a subtraction. For exponents less than 64
@@ -407,25 +439,111 @@ inline bool DivideByPowerOfTen(std::uint64_t high, int field, std::uint64_t d,
   const int fieldA = Field(a);
   const int fieldB = Field(b);
   if (NormalField(fieldA) && NormalField(fieldB)) {
-    // The quotient's first bit is 1: with a's significand at least b's it stands for 1,
-    // otherwise for 1/2. The remainder it leaves, below b's significand, gives 64 more bits in
-    // one division of two words by one.
-    const std::uint64_t sa = a.Significand();
     const std::uint64_t sb = b.Significand();
-    const bool atLeastOne = sa >= sb;
-    const int exponent = fieldA - fieldB + kBias - (atLeastOne ? 0 : 1);
+    const int exponent = fieldA - fieldB + kBias - (a.Significand() >= sb ? 0 : 1);
     if (NormalField(exponent)) {
-      const std::uint64_t remainder = atLeastOne ? sa - sb : 2 * sa - sb;
-      WordQuotient q;
-      if (!DivideByPowerOfTen(remainder, fieldB, sb, q)) q = DivideWide(remainder, sb);
-      // Of the 65 bits 1.q the top 64 are the significand; the last one is the rounding bit,
-      // and the remainder the sticky bit below it.
-      return RoundedUp(
-          SignBit(a) != SignBit(b), exponent, kIntegerBit | (q.quotient >> 1),
-          q.quotient & ((q.quotient >> 1) | static_cast<std::uint64_t>(q.remainder != 0)) & 1);
+      const RoundedQuotient q =
+          QuotientOfSignificands(a.Significand(), sb, [&](std::uint64_t remainder) {
+            WordQuotient result;
+            if (!DivideByPowerOfTen(remainder, fieldB, sb, result)) {
+              result = DivideWide(remainder, sb);
+            }
+            return result;
+          });
+      return RoundedUp(SignBit(a) != SignBit(b), exponent, q.significand, q.up);
     }
   }
   return Quotient(a, b);
+}
+
+// Operations whose operands are known to be of a kind, fused so that the general operation's
+// tests of its operands are left out; each gives what the x87 gives for the same operands
+// loaded and combined.
+
+// An integer 0 < m < 2^64 with a sign, exact: its leading one moved up to the integer bit.
+[[gnu::always_inline]] inline SoftExtended SignedInteger(std::uint64_t m, bool negative) {
+  using namespace soft_extended_detail;
+  const int shift = std::countl_zero(m);
+  return Pack(negative, kBias + 63 - shift, m << shift);
+}
+
+// ±m × 10^k and ±m ÷ 10^k, for 0 < m < 2^64 and 0 <= k < kExactPowersOfTen, where both the
+// integer and the power are exact: the exact product or quotient rounded once. Neither leaves
+// the normal range.
+[[gnu::always_inline]] inline SoftExtended IntegerTimesPowerOfTen(std::uint64_t m, bool negative,
+                                                                 int k) {
+  using namespace soft_extended_detail;
+  const int shift = std::countl_zero(m);
+  // Two significands in [2^63, 2^64) give a product in [2^126, 2^128), moved up to bit 127.
+  Wide product = Wide{m << shift} * kPowerDivisors.byK[k].significand;
+  const int top = static_cast<int>(product >> 127);
+  product <<= 1 - top;
+  return RoundNormal(negative, kBias + 63 - shift + kPowerDivisors.exponentOfK[k] + top,
+                     static_cast<std::uint64_t>(product >> 64),
+                     static_cast<std::uint64_t>(product));
+}
+
+[[gnu::always_inline]] inline SoftExtended IntegerOverPowerOfTen(std::uint64_t m, bool negative,
+                                                                int k) {
+  using namespace soft_extended_detail;
+  const int shift = std::countl_zero(m);
+  const PowerDivisor& power = kPowerDivisors.byK[k];
+  const RoundedQuotient q =
+      QuotientOfSignificands(m << shift, power.significand, [&](std::uint64_t remainder) {
+        return DivideByReciprocal(remainder, power.significand, power.reciprocal);
+      });
+  return RoundedUp(negative, kBias + 63 - shift - kPowerDivisors.exponentOfK[k] - q.halved,
+                   q.significand, q.up);
+}
+
+// a + b of two normal doubles, as the x87 adds them once loaded, into `sum`: false, and `sum`
+// left as it is, when either is zero, denormal, infinite or NaN, whose sum is the general sum's
+// to form. Of two normal doubles the sum is exact in 128 bits while the exponents lie less than
+// 66 apart: the larger significand, moved left by the gap, plus or minus the smaller;
+// normalised, its top word is the significand and the rest rounds it. It cannot leave the
+// extended normal range, or be anything but +0 when it cancels. From a gap of 66 on the smaller
+// lies below a quarter of the larger's last place, and the sum rounds back to the larger, as in
+// the general sum.
+[[gnu::always_inline]] inline bool SumOfNormalDoubles(double a, double b, SoftExtended& sum) {
+  using namespace soft_extended_detail;
+  constexpr std::uint64_t kMagnitude = ~std::uint64_t{0} >> 1;
+  constexpr std::uint64_t kFraction = (std::uint64_t{1} << kDoubleFractionBits) - 1;
+  std::uint64_t larger = std::bit_cast<std::uint64_t>(a);
+  std::uint64_t smaller = std::bit_cast<std::uint64_t>(b);
+  // Of finite doubles, the magnitudes order as their bits without the sign do.
+  if ((larger & kMagnitude) < (smaller & kMagnitude)) {
+    const std::uint64_t bits = larger;
+    larger = smaller;
+    smaller = bits;
+  }
+  const auto fieldOf = [](std::uint64_t bits) {
+    return static_cast<int>(bits >> kDoubleFractionBits) & kDoubleSpecialExponent;
+  };
+  const int fieldL = fieldOf(larger);
+  const int fieldS = fieldOf(smaller);
+  if (static_cast<unsigned>(fieldL - 1) >= kDoubleSpecialExponent - 1 ||
+      static_cast<unsigned>(fieldS - 1) >= kDoubleSpecialExponent - 1) [[unlikely]] {
+    return false;
+  }
+  const int gap = fieldL - fieldS;
+  if (gap >= 66) [[unlikely]] {
+    sum = SoftExtended(std::bit_cast<double>(larger));
+    return true;
+  }
+  const bool negative = (larger >> 63) != 0;
+  const Wide aligned = Wide{(larger & kFraction) | (kFraction + 1)} << gap;
+  const Wide low = (smaller & kFraction) | (kFraction + 1);
+  Wide exact = ((larger ^ smaller) >> 63) != 0 ? aligned - low : aligned + low;
+  if (exact == 0) {
+    sum = SoftExtended();  // x − x is +0 under rounding to nearest
+    return true;
+  }
+  const int shift = CountLeadingZeros(exact);
+  exact <<= shift;
+  // The smaller's last place is 2^(fieldS − 1023 − 52), the sum's leading bit 127 − shift above.
+  sum = RoundNormal(negative, kBias + fieldS - kDoubleBias - kDoubleFractionBits + 127 - shift,
+                    static_cast<std::uint64_t>(exact >> 64), static_cast<std::uint64_t>(exact));
+  return true;
 }
 
 }  // namespace console
