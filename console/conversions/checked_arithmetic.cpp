@@ -24,11 +24,26 @@ inline void CheckResult(Extended result, Extended a, Extended b, const void* add
   if (!IsFinite(result)) CheckNotFinite(result, a, b, address);
 }
 
+// The store to double: the common case, a finite double, at once; any other in the general way,
+// with its check, at `address`.
+#if !CONSOLE_SOFT_EXTENDED
+inline bool ToFiniteDouble(Extended value, double& stored) {
+  stored = static_cast<double>(value);
+  return __builtin_isinf(stored) == 0;
+}
+#endif
+
+CONSOLE_OUT_OF_LINE double StoreDoubleCheckedInGeneral(Extended value, const void* address) {
+  const auto stored = static_cast<double>(value);
+  if (__builtin_isinf(stored) != 0 && IsFinite(value)) Fault(kFaultFloatOverflow, address);
+  return stored;
+}
+
 // a + b of two doubles: the common case, a finite sum, at once; any other in the general way,
 // with its check, at `address`.
 #if CONSOLE_SOFT_EXTENDED
 inline bool SumOfDoublesFinite(double a, double b, Extended& sum) {
-  return SumOfNormalDoubles(a, b, sum);
+  return SumOfDoubles(a, b, sum);
 }
 #else
 inline bool SumOfDoublesFinite(double a, double b, Extended& sum) {
@@ -46,11 +61,11 @@ CONSOLE_OUT_OF_LINE Extended SumOfDoublesChecked(double a, double b, const void*
 }  // namespace
 
 CONSOLE_OUT_OF_LINE double StoreDoubleChecked(Extended value) {
-  const auto stored = static_cast<double>(value);
-  if (__builtin_isinf(stored) != 0 && IsFinite(value)) {
-    Fault(kFaultFloatOverflow, CONSOLE_RETURN_ADDRESS());
+  double stored;
+  if (ToFiniteDouble(value, stored)) [[likely]] {
+    return stored;
   }
-  return stored;
+  return StoreDoubleCheckedInGeneral(value, CONSOLE_RETURN_ADDRESS());
 }
 
 CONSOLE_OUT_OF_LINE Extended ProductChecked(Extended a, Extended b) {

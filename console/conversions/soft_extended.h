@@ -14,6 +14,7 @@
 #pragma once
 
 #include <bit>
+#include <cfloat>
 #include <compare>
 #include <concepts>
 #include <cstdint>
@@ -66,27 +67,35 @@ class SoftExtended {
 
   // Rounded to double as the x87 stores one: to nearest with ties to even, to a double denormal
   // or zero below the double normal range, to infinity beyond it; a NaN keeps its sign and the
-  // top of its payload and is quiet. A value in the double's normal range, the common case, is
-  // rounded here: the 11 bits that a double lacks decide, and a carry out of the fraction steps
-  // the exponent up (to infinity from the top binade). Anything else is stored out of line.
+  // top of its payload and is quiet. The common case is rounded inline (ToFiniteDouble below);
+  // anything else is stored out of line.
   explicit operator double() const {
-    using namespace soft_extended_detail;
-    const std::uint32_t field = signAndExponent_ & kSpecialExponent;
-    constexpr std::uint32_t kRebias = kExponentBias - kDoubleBias;
-    if (field - kRebias - 1 < kDoubleSpecialExponent - 1) {
-      const std::uint64_t kept = significand_ >> kDroppedInDouble;
-      constexpr std::uint64_t kDroppedMask = (std::uint64_t{1} << kDroppedInDouble) - 1;
-      constexpr std::uint64_t kDroppedHalf = std::uint64_t{1} << (kDroppedInDouble - 1);
-      // Up when the dropped bits exceed half, or are exactly half with kept odd.
-      const auto up =
-          static_cast<std::uint64_t>(((significand_ & kDroppedMask) + (kept & 1)) > kDroppedHalf);
-      // kept carries the integer bit at bit 52, which adds one to the field below it.
-      const std::uint64_t magnitude =
-          (static_cast<std::uint64_t>(field - kRebias - 1) << kDoubleFractionBits) + kept + up;
-      return std::bit_cast<double>((static_cast<std::uint64_t>(signAndExponent_ & kSignBit) << 48) |
-                                   magnitude);
-    }
+    double stored;
+    if (ToFiniteDouble(*this, stored)) return stored;
     return ToDoubleNotNormal(*this);
+  }
+
+  // The store to double of a value in the double's normal range below its top binade, which
+  // gives a normal double, never infinity, into `stored`: the 11 bits that a double lacks
+  // decide, and a carry out of the fraction steps the exponent up. False for any other value,
+  // `stored` left as it is.
+  friend bool ToFiniteDouble(SoftExtended x, double& stored) {
+    using namespace soft_extended_detail;
+    const std::uint32_t field = x.signAndExponent_ & kSpecialExponent;
+    constexpr std::uint32_t kRebias = kExponentBias - kDoubleBias;
+    if (field - kRebias - 1 >= kDoubleSpecialExponent - 2) return false;
+    const std::uint64_t kept = x.significand_ >> kDroppedInDouble;
+    constexpr std::uint64_t kDroppedMask = (std::uint64_t{1} << kDroppedInDouble) - 1;
+    constexpr std::uint64_t kDroppedHalf = std::uint64_t{1} << (kDroppedInDouble - 1);
+    // Up when the dropped bits exceed half, or are exactly half with kept odd.
+    const auto up =
+        static_cast<std::uint64_t>(((x.significand_ & kDroppedMask) + (kept & 1)) > kDroppedHalf);
+    // kept carries the integer bit at bit 52, which adds one to the field below it.
+    const std::uint64_t magnitude =
+        (static_cast<std::uint64_t>(field - kRebias - 1) << kDoubleFractionBits) + kept + up;
+    stored = std::bit_cast<double>(
+        (static_cast<std::uint64_t>(x.signAndExponent_ & kSignBit) << 48) | magnitude);
+    return true;
   }
 
   // The fields of signAndExponent; the exponent field all ones holds the infinities and NaNs.
@@ -496,53 +505,57 @@ constexpr RoundedQuotient QuotientOfSignificands(std::uint64_t sa, std::uint64_t
                    q.significand, q.up);
 }
 
-// a + b of two normal doubles, as the x87 adds them once loaded, into `sum`: false, and `sum`
-// left as it is, when either is zero, denormal, infinite or NaN, whose sum is the general sum's
-// to form. Of two normal doubles the sum is exact in 128 bits while the exponents lie less than
-// 66 apart: the larger significand, moved left by the gap, plus or minus the smaller;
-// normalised, its top word is the significand and the rest rounds it. It cannot leave the
-// extended normal range, or be anything but +0 when it cancels. From a gap of 66 on the smaller
-// lies below a quarter of the larger's last place, and the sum rounds back to the larger, as in
-// the general sum.
-[[gnu::always_inline]] inline bool SumOfNormalDoubles(double a, double b, SoftExtended& sum) {
+// a + b of two doubles, as the x87 adds them once loaded, into `sum`, from the double sum s and
+// its error: false, and `sum` left as it is, when s is zero, below 2^-960, infinite or NaN,
+// whose sum is the general sum's to form. Fast2Sum, with the larger magnitude first, gives the
+// error err exactly, s + err = a + b (Dekker: under rounding to nearest, with doubles evaluated
+// as doubles, and no overflow, as s is finite). |err| is at most half of s's last place, so the
+// extended result is s's 53 bits with 11 zero bits below, plus err in units of the 64th bit,
+// e with |e| <= 2^10, rounded to a whole number (ties to even, and the 11 bits are even): err
+// times a power of two, exact but where e is far too small to count, and rounded by adding and
+// taking away 1.5 × 2^52, whose last place is 1. Only when s is a power of two and e is
+// negative does the result fall into the binade below, whose grid is half as fine: there 2e is
+// rounded instead.
+[[gnu::always_inline]] inline bool SumOfDoubles(double a, double b, SoftExtended& sum) {
   using namespace soft_extended_detail;
-  constexpr std::uint64_t kMagnitude = ~std::uint64_t{0} >> 1;
-  constexpr std::uint64_t kFraction = (std::uint64_t{1} << kDoubleFractionBits) - 1;
-  std::uint64_t larger = std::bit_cast<std::uint64_t>(a);
-  std::uint64_t smaller = std::bit_cast<std::uint64_t>(b);
-  // Of finite doubles, the magnitudes order as their bits without the sign do.
-  if ((larger & kMagnitude) < (smaller & kMagnitude)) {
-    const std::uint64_t bits = larger;
-    larger = smaller;
-    smaller = bits;
+  static_assert(FLT_EVAL_METHOD == 0 || FLT_EVAL_METHOD == 1,
+                "double operations must round to double");
+  // The double exponent fields of s for which 2^(63 − exponent) is a normal double.
+  constexpr int kLowestField = 63;
+  constexpr int kScaleField = kDoubleBias + 63 + kDoubleBias;  // 2^(63 − (field − 1023))
+  constexpr double kRoundToWhole = 0x1.8p52;
+  constexpr std::uint64_t kDoubleSignBit = std::uint64_t{1} << 63;
+  double big = a;
+  double small = b;
+  if (__builtin_fabs(a) < __builtin_fabs(b)) {
+    big = b;
+    small = a;
   }
-  const auto fieldOf = [](std::uint64_t bits) {
-    return static_cast<int>(bits >> kDoubleFractionBits) & kDoubleSpecialExponent;
-  };
-  const int fieldL = fieldOf(larger);
-  const int fieldS = fieldOf(smaller);
-  if (static_cast<unsigned>(fieldL - 1) >= kDoubleSpecialExponent - 1 ||
-      static_cast<unsigned>(fieldS - 1) >= kDoubleSpecialExponent - 1) [[unlikely]] {
+  const double s = big + small;
+  const double err = small - (s - big);
+  const auto bits = std::bit_cast<std::uint64_t>(s);
+  const int field = static_cast<int>(bits >> kDoubleFractionBits) & kDoubleSpecialExponent;
+  if (static_cast<unsigned>(field - kLowestField) >=
+      static_cast<unsigned>(kDoubleSpecialExponent - kLowestField)) [[unlikely]] {
     return false;
   }
-  const int gap = fieldL - fieldS;
-  if (gap >= 66) [[unlikely]] {
-    sum = SoftExtended(std::bit_cast<double>(larger));
-    return true;
+  // With s's sign, so that e counts away from zero.
+  const double e = err * std::bit_cast<double>(
+                             (static_cast<std::uint64_t>(kScaleField - field) << kDoubleFractionBits) |
+                             (bits & kDoubleSignBit));
+  const std::uint64_t kept = (bits << kDroppedInDouble) | kIntegerBit;
+  std::uint64_t significand = kept + static_cast<std::uint64_t>(static_cast<std::int64_t>(
+                                         (e + kRoundToWhole) - kRoundToWhole));
+  int exponent = field - kDoubleBias + kBias;
+  if (kept == kIntegerBit && e < 0) [[unlikely]] {
+    // 2^64 + 2e, rounded, one binade down; 2e rounded to 0 is 2^63 after all.
+    const auto twice = static_cast<std::int64_t>((2 * e + kRoundToWhole) - kRoundToWhole);
+    if (twice != 0) {
+      significand = static_cast<std::uint64_t>(twice);
+      --exponent;
+    }
   }
-  const bool negative = (larger >> 63) != 0;
-  const Wide aligned = Wide{(larger & kFraction) | (kFraction + 1)} << gap;
-  const Wide low = (smaller & kFraction) | (kFraction + 1);
-  Wide exact = ((larger ^ smaller) >> 63) != 0 ? aligned - low : aligned + low;
-  if (exact == 0) {
-    sum = SoftExtended();  // x − x is +0 under rounding to nearest
-    return true;
-  }
-  const int shift = CountLeadingZeros(exact);
-  exact <<= shift;
-  // The smaller's last place is 2^(fieldS − 1023 − 52), the sum's leading bit 127 − shift above.
-  sum = RoundNormal(negative, kBias + fieldS - kDoubleBias - kDoubleFractionBits + 127 - shift,
-                    static_cast<std::uint64_t>(exact >> 64), static_cast<std::uint64_t>(exact));
+  sum = Pack((bits >> 63) != 0, exponent, significand);
   return true;
 }
 
