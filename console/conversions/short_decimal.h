@@ -134,8 +134,7 @@ inline constexpr std::uint64_t kLargestShortMantissa = std::numeric_limits<std::
 // puts the sign on at the end, and takes the exact powers of ten without looking at its
 // operands.
 #if CONSOLE_SOFT_EXTENDED
-CONSOLE_ALWAYS_INLINE Extended SignedIntegerTimesPowerOfTen(std::uint64_t m, bool negative,
-                                                            int k) {
+CONSOLE_ALWAYS_INLINE Extended SignedIntegerTimesPowerOfTen(std::uint64_t m, bool negative, int k) {
   if (k < soft_extended_detail::kExactPowersOfTen) [[likely]] {
     return IntegerTimesPowerOfTen(m, negative, k);
   }
@@ -152,8 +151,7 @@ CONSOLE_ALWAYS_INLINE Extended SignedInteger(std::uint64_t m, bool negative) {
   const std::int64_t flip = -static_cast<std::int64_t>(negative);  // all ones for '-'
   return Extended((static_cast<std::int64_t>(m) ^ flip) - flip);
 }
-CONSOLE_ALWAYS_INLINE Extended SignedIntegerTimesPowerOfTen(std::uint64_t m, bool negative,
-                                                            int k) {
+CONSOLE_ALWAYS_INLINE Extended SignedIntegerTimesPowerOfTen(std::uint64_t m, bool negative, int k) {
   return SignedInteger(m, negative) * PowerOfTen(k);
 }
 CONSOLE_ALWAYS_INLINE Extended SignedIntegerOverPowerOfTen(std::uint64_t m, bool negative, int k) {

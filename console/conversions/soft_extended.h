@@ -480,7 +480,7 @@ constexpr RoundedQuotient QuotientOfSignificands(std::uint64_t sa, std::uint64_t
 // integer and the power are exact: the exact product or quotient rounded once. Neither leaves
 // the normal range.
 [[gnu::always_inline]] inline SoftExtended IntegerTimesPowerOfTen(std::uint64_t m, bool negative,
-                                                                 int k) {
+                                                                  int k) {
   using namespace soft_extended_detail;
   const int shift = std::countl_zero(m);
   // Two significands in [2^63, 2^64) give a product in [2^126, 2^128), moved up to bit 127.
@@ -493,7 +493,7 @@ constexpr RoundedQuotient QuotientOfSignificands(std::uint64_t sa, std::uint64_t
 }
 
 [[gnu::always_inline]] inline SoftExtended IntegerOverPowerOfTen(std::uint64_t m, bool negative,
-                                                                int k) {
+                                                                 int k) {
   using namespace soft_extended_detail;
   const int shift = std::countl_zero(m);
   const PowerDivisor& power = kPowerDivisors.byK[k];
@@ -539,17 +539,21 @@ constexpr RoundedQuotient QuotientOfSignificands(std::uint64_t sa, std::uint64_t
       static_cast<unsigned>(kDoubleSpecialExponent - kLowestField)) [[unlikely]] {
     return false;
   }
+  // A whole number of |x| <= 2^11, rounded to nearest with ties to even.
+  const auto roundToWhole = [](double x) {
+    return static_cast<std::int64_t>((x + kRoundToWhole) - kRoundToWhole);
+  };
   // With s's sign, so that e counts away from zero.
-  const double e = err * std::bit_cast<double>(
-                             (static_cast<std::uint64_t>(kScaleField - field) << kDoubleFractionBits) |
-                             (bits & kDoubleSignBit));
+  const auto scale = std::bit_cast<double>(
+      (static_cast<std::uint64_t>(kScaleField - field) << kDoubleFractionBits) |
+      (bits & kDoubleSignBit));
+  const double e = err * scale;
   const std::uint64_t kept = (bits << kDroppedInDouble) | kIntegerBit;
-  std::uint64_t significand = kept + static_cast<std::uint64_t>(static_cast<std::int64_t>(
-                                         (e + kRoundToWhole) - kRoundToWhole));
+  std::uint64_t significand = kept + static_cast<std::uint64_t>(roundToWhole(e));
   int exponent = field - kDoubleBias + kBias;
   if (kept == kIntegerBit && e < 0) [[unlikely]] {
     // 2^64 + 2e, rounded, one binade down; 2e rounded to 0 is 2^63 after all.
-    const auto twice = static_cast<std::int64_t>((2 * e + kRoundToWhole) - kRoundToWhole);
+    const std::int64_t twice = roundToWhole(2 * e);
     if (twice != 0) {
       significand = static_cast<std::uint64_t>(twice);
       --exponent;

@@ -30,11 +30,18 @@ enum class Kind {
   kIntegerOverPowerOfTen,
 };
 
-inline constexpr Kind kAllKinds[] = {
-    Kind::kAdd,          Kind::kSub,           Kind::kMul,
-    Kind::kDiv,          Kind::kFromInt64,     Kind::kFromUint64,
-    Kind::kFromDouble,   Kind::kToDouble,      Kind::kCompare,
-    Kind::kSumOfDoubles, Kind::kIntegerTimesPowerOfTen, Kind::kIntegerOverPowerOfTen};
+inline constexpr Kind kAllKinds[] = {Kind::kAdd,
+                                     Kind::kSub,
+                                     Kind::kMul,
+                                     Kind::kDiv,
+                                     Kind::kFromInt64,
+                                     Kind::kFromUint64,
+                                     Kind::kFromDouble,
+                                     Kind::kToDouble,
+                                     Kind::kCompare,
+                                     Kind::kSumOfDoubles,
+                                     Kind::kIntegerTimesPowerOfTen,
+                                     Kind::kIntegerOverPowerOfTen};
 
 inline const char* KindName(Kind kind) {
   switch (kind) {
@@ -243,7 +250,8 @@ class OperandGenerator {
     constexpr std::uint64_t kFractionMask = (std::uint64_t{1} << kDoubleFractionBits) - 1;
     const auto make = [](bool negative, int field, std::uint64_t fraction) {
       return (negative ? kIntegerBit : 0) |
-             (static_cast<std::uint64_t>(field) << kDoubleFractionBits) | (fraction & kFractionMask);
+             (static_cast<std::uint64_t>(field) << kDoubleFractionBits) |
+             (fraction & kFractionMask);
     };
     const auto fraction = [&] { return (Significand() >> 11) & kFractionMask; };
     const auto gapPair = [&](int largerField, std::uint64_t largerFraction) {
@@ -267,7 +275,8 @@ class OperandGenerator {
         break;
       case 2: {  // nearly equal magnitudes, opposite signs
         const std::uint64_t larger = make(random_.OneIn(2), random_.Between(1, 0x7FE), fraction());
-        const std::uint64_t delta = random_.OneIn(2) ? random_.Below(4) : Run(random_.Below(40) + 1);
+        const std::uint64_t delta =
+            random_.OneIn(2) ? random_.Below(4) : Run(random_.Below(40) + 1);
         std::uint64_t smaller = random_.OneIn(2) ? larger - delta : larger + delta;
         if (((smaller >> kDoubleFractionBits) & 0x7FF) == 0x7FF) smaller = larger;
         pair = {larger, smaller ^ kIntegerBit};
