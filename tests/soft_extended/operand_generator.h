@@ -308,11 +308,11 @@ class OperandGenerator {
     return pair;
   }
 
-  // An integer 0 < m < 2^63 and a power 0 <= k < 28 (10^k held exactly) for the product or
+  // An integer 0 < m < 2^64 and a power 0 <= k < 28 (10^k held exactly) for the product or
   // quotient of m and 10^k: the digits of a short decimal; for a product, odd m whose product
   // with 5^k has 65 or 66 bits, so that the bits dropped are often exactly half; for a
   // quotient, multiples of 5^k and their neighbours, whose quotients are exact or just off a
-  // whole number; and m near 2^63 or of any size.
+  // whole number; and m near 2^63 and 2^64, or of any size.
   std::pair<std::uint64_t, int> IntegerAndPower(bool product) {
     const int k = random_.Between(0, 27);
     const std::uint64_t fivePower = Power(5, k);
@@ -332,13 +332,13 @@ class OperandGenerator {
         }
         break;
       case 2:
-        m = kIntegerBit - 1 - random_.Below(1000);
+        m = (random_.OneIn(2) ? kIntegerBit : 0) - 1 - random_.Below(1000);
         break;
       default:
-        m = random_.Next() >> random_.Between(1, 63);
+        m = random_.Next() >> random_.Between(0, 63);
         break;
     }
-    if (m == 0 || m >= kIntegerBit) m = 1 + random_.Below(kIntegerBit - 1);
+    if (m == 0) m = 1 + random_.Below(kIntegerBit);
     return {m, k};
   }
 

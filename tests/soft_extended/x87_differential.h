@@ -168,10 +168,10 @@ inline long double HardwarePowerOfTen(int k) {
   return static_cast<long double>(fivePower) * static_cast<long double>(std::uint64_t{1} << k);
 }
 
-// The signed integer as the x87 loads it.
+// The integer with its sign, exact.
 inline long double HardwareInteger(const Case& c) {
-  const auto m = static_cast<std::int64_t>(c.input);
-  return static_cast<long double>(c.negative ? -m : m);
+  const auto m = static_cast<long double>(c.input);
+  return c.negative ? -m : m;
 }
 
 // The hardware's results of a batch; the loops are kept free of anything but the operation.
