@@ -22,16 +22,50 @@ inline std::uint32_t FaultOf(Extended result, Extended a, Extended b) {
   return 0;
 }
 
+// The store to double: the common case, a finite double, at once; any other in the general way,
+// with its check, at `address`.
+#if !CONSOLE_SOFT_EXTENDED
+inline bool ToFiniteDouble(Extended value, double& stored) {
+  stored = static_cast<double>(value);
+  return __builtin_isinf(stored) == 0;
+}
+#endif
+
+CONSOLE_OUT_OF_LINE double StoreDoubleCheckedInGeneral(Extended value, const void* address) {
+  const auto stored = static_cast<double>(value);
+  if (__builtin_isinf(stored) != 0 && IsFinite(value)) Fault(kFaultFloatOverflow, address);
+  return stored;
+}
+
+// a + b of two doubles: the common case, a finite sum, at once; any other in the general way,
+// with its check, at `address`.
+#if CONSOLE_SOFT_EXTENDED
+inline bool SumOfDoublesFinite(double a, double b, Extended& sum) {
+  return SumOfDoubles(a, b, sum);
+}
+#else
+inline bool SumOfDoublesFinite(double a, double b, Extended& sum) {
+  sum = Extended(a) + Extended(b);
+  return IsFinite(sum);
+}
+#endif
+
+CONSOLE_OUT_OF_LINE Extended SumOfDoublesChecked(double a, double b, const void* address) {
+  const Extended sum = Extended(a) + Extended(b);
+  CheckResult(sum, a, b, address);
+  return sum;
+}
+
 }  // namespace
 
 // The return address is taken on the way to a fault only: where it comes from the engine's
 // stack trace (WebAssembly), taking it costs far more than the operation.
 CONSOLE_OUT_OF_LINE double StoreDoubleChecked(Extended value) {
-  const auto stored = static_cast<double>(value);
-  if (__builtin_isinf(stored) != 0 && IsFinite(value)) {
-    Fault(kFaultFloatOverflow, CONSOLE_RETURN_ADDRESS());
+  double stored;
+  if (ToFiniteDouble(value, stored)) [[likely]] {
+    return stored;
   }
-  return stored;
+  return StoreDoubleCheckedInGeneral(value, CONSOLE_RETURN_ADDRESS());
 }
 
 CONSOLE_OUT_OF_LINE Extended ProductChecked(Extended a, Extended b) {
@@ -51,6 +85,14 @@ CONSOLE_OUT_OF_LINE Extended SumChecked(Extended a, Extended b) {
   const Extended sum = a + b;
   if (const std::uint32_t fault = FaultOf(sum, a, b)) Fault(fault, CONSOLE_RETURN_ADDRESS());
   return sum;
+}
+
+CONSOLE_OUT_OF_LINE Extended SumChecked(double a, double b) {
+  Extended sum;
+  if (SumOfDoublesFinite(a, b, sum)) [[likely]] {
+    return sum;
+  }
+  return SumOfDoublesChecked(a, b, CONSOLE_RETURN_ADDRESS());
 }
 
 }  // namespace console::detail

@@ -11,6 +11,9 @@ double StoreDoubleChecked(Extended value);
 Extended ProductChecked(Extended a, Extended b);
 Extended QuotientChecked(Extended a, Extended b);
 Extended SumChecked(Extended a, Extended b);
+// The sum of two doubles, loaded into the extended format: the same as the sum of the loaded
+// values, which the software type forms without loading them.
+Extended SumChecked(double a, double b);
 }  // namespace console::detail
 
 // Rounds an extended value to double as a store into a double variable does; a finite value

@@ -123,6 +123,42 @@ CONSOLE_ALWAYS_INLINE bool TakeDigitRun(const char*& p, const char* end, DigitRu
   return true;
 }
 
+// M of a short decimal that the steps below take: 0 < M < 2^63, whose value a signed 64-bit
+// integer holds; M = 0, whose negation is -0, which no integer is, and larger M go the general
+// way.
+inline constexpr std::uint64_t kLargestShortMantissa = std::numeric_limits<std::int64_t>::max();
+
+// ±M, exact in the extended format, and ±M × P(k), ±M ÷ P(k) for 0 < k < 32, each rounded once.
+// The x87 loads the signed integer, with the sign, without a branch since signs come in any
+// order: a product or quotient rounded to nearest of -M is that of M negated. The software type
+// puts the sign on at the end, and takes the exact powers of ten without looking at its
+// operands.
+#if CONSOLE_SOFT_EXTENDED
+CONSOLE_ALWAYS_INLINE Extended SignedIntegerTimesPowerOfTen(std::uint64_t m, bool negative, int k) {
+  if (k < soft_extended_detail::kExactPowersOfTen) [[likely]] {
+    return IntegerTimesPowerOfTen(m, negative, k);
+  }
+  return SignedInteger(m, negative) * PowerOfTen(k);
+}
+CONSOLE_ALWAYS_INLINE Extended SignedIntegerOverPowerOfTen(std::uint64_t m, bool negative, int k) {
+  if (k < soft_extended_detail::kExactPowersOfTen) [[likely]] {
+    return IntegerOverPowerOfTen(m, negative, k);
+  }
+  return SignedInteger(m, negative) / PowerOfTen(k);
+}
+#else
+CONSOLE_ALWAYS_INLINE Extended SignedInteger(std::uint64_t m, bool negative) {
+  const std::int64_t flip = -static_cast<std::int64_t>(negative);  // all ones for '-'
+  return Extended((static_cast<std::int64_t>(m) ^ flip) - flip);
+}
+CONSOLE_ALWAYS_INLINE Extended SignedIntegerTimesPowerOfTen(std::uint64_t m, bool negative, int k) {
+  return SignedInteger(m, negative) * PowerOfTen(k);
+}
+CONSOLE_ALWAYS_INLINE Extended SignedIntegerOverPowerOfTen(std::uint64_t m, bool negative, int k) {
+  return SignedInteger(m, negative) / PowerOfTen(k);
+}
+#endif
+
 // The common number, a short decimal: an optional sign, digits with at most one '.' among
 // them, kShortDecimalDigits at most, and maybe an exponent of fewer than eight digits, read
 // from `p` up to the first byte that cannot go on with it, which goes to `after`; its decimal
@@ -151,13 +187,7 @@ CONSOLE_ALWAYS_INLINE bool ConvertShortDecimalAt(const char* p, const char* cons
     fractionDigits = fraction.count;
   }
   if (mantissa.count == 0) return false;  // nothing but a sign, or a '.'
-  // The sign goes with M into the extended value, which is exact, and a product or quotient
-  // rounded to nearest of -M is that of M negated; without a branch, since signs come in any
-  // order. M of 2^63 or more, which a signed 64-bit integer does not hold, and M = 0, whose
-  // negation is -0, which no integer is, go the general way.
-  if (mantissa.value - 1 >= std::uint64_t{std::numeric_limits<std::int64_t>::max()}) return false;
-  const std::int64_t flip = -static_cast<std::int64_t>(negative);  // all ones for '-'
-  Extended v = Extended((static_cast<std::int64_t>(mantissa.value) ^ flip) - flip);
+  if (mantissa.value - 1 >= kLargestShortMantissa) return false;
   if ((ByteOf<kReach>(p, end) | ('e' - 'E')) == 'e') [[unlikely]] {
     ++p;
     const char exponentSign = ByteOf<kReach>(p, end);
@@ -168,12 +198,18 @@ CONSOLE_ALWAYS_INLINE bool ConvertShortDecimalAt(const char* p, const char* cons
     const int x = static_cast<int>(exponent.value);
     const int e = (exponentSign == '-' ? -x : x) - fractionDigits;
     if (e <= -kPowerStep || e >= kPowerStep) return false;
-    if (e > 0) v = v * PowerOfTen(e);
-    if (e < 0) v = v / PowerOfTen(-e);
-  } else if (fractionDigits != 0) {
-    v = v / PowerOfTen(fractionDigits);
+    if (e > 0) {
+      value = SignedIntegerTimesPowerOfTen(mantissa.value, negative, e);
+    } else if (e < 0) {
+      value = SignedIntegerOverPowerOfTen(mantissa.value, negative, -e);
+    } else {
+      value = SignedInteger(mantissa.value, negative);
+    }
+  } else {
+    value = fractionDigits != 0
+                ? SignedIntegerOverPowerOfTen(mantissa.value, negative, fractionDigits)
+                : SignedInteger(mantissa.value, negative);
   }
-  value = v;
   after = p;
   return true;
 }

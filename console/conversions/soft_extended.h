@@ -14,6 +14,7 @@
 #pragma once
 
 #include <bit>
+#include <cfloat>
 #include <compare>
 #include <concepts>
 #include <cstdint>
@@ -66,27 +67,35 @@ class SoftExtended {
 
   // Rounded to double as the x87 stores one: to nearest with ties to even, to a double denormal
   // or zero below the double normal range, to infinity beyond it; a NaN keeps its sign and the
-  // top of its payload and is quiet. A value in the double's normal range, the common case, is
-  // rounded here: the 11 bits that a double lacks decide, and a carry out of the fraction steps
-  // the exponent up (to infinity from the top binade). Anything else is stored out of line.
+  // top of its payload and is quiet. The common case is rounded inline (ToFiniteDouble below);
+  // anything else is stored out of line.
   explicit operator double() const {
-    using namespace soft_extended_detail;
-    const std::uint32_t field = signAndExponent_ & kSpecialExponent;
-    constexpr std::uint32_t kRebias = kExponentBias - kDoubleBias;
-    if (field - kRebias - 1 < kDoubleSpecialExponent - 1) {
-      const std::uint64_t kept = significand_ >> kDroppedInDouble;
-      constexpr std::uint64_t kDroppedMask = (std::uint64_t{1} << kDroppedInDouble) - 1;
-      constexpr std::uint64_t kDroppedHalf = std::uint64_t{1} << (kDroppedInDouble - 1);
-      // Up when the dropped bits exceed half, or are exactly half with kept odd.
-      const auto up =
-          static_cast<std::uint64_t>(((significand_ & kDroppedMask) + (kept & 1)) > kDroppedHalf);
-      // kept carries the integer bit at bit 52, which adds one to the field below it.
-      const std::uint64_t magnitude =
-          (static_cast<std::uint64_t>(field - kRebias - 1) << kDoubleFractionBits) + kept + up;
-      return std::bit_cast<double>((static_cast<std::uint64_t>(signAndExponent_ & kSignBit) << 48) |
-                                   magnitude);
-    }
+    double stored;
+    if (ToFiniteDouble(*this, stored)) return stored;
     return ToDoubleNotNormal(*this);
+  }
+
+  // The store to double of a value in the double's normal range below its top binade, which
+  // gives a normal double, never infinity, into `stored`: the 11 bits that a double lacks
+  // decide, and a carry out of the fraction steps the exponent up. False for any other value,
+  // `stored` left as it is.
+  friend bool ToFiniteDouble(SoftExtended x, double& stored) {
+    using namespace soft_extended_detail;
+    const std::uint32_t field = x.signAndExponent_ & kSpecialExponent;
+    constexpr std::uint32_t kRebias = kExponentBias - kDoubleBias;
+    if (field - kRebias - 1 >= kDoubleSpecialExponent - 2) return false;
+    const std::uint64_t kept = x.significand_ >> kDroppedInDouble;
+    constexpr std::uint64_t kDroppedMask = (std::uint64_t{1} << kDroppedInDouble) - 1;
+    constexpr std::uint64_t kDroppedHalf = std::uint64_t{1} << (kDroppedInDouble - 1);
+    // Up when the dropped bits exceed half, or are exactly half with kept odd.
+    const auto up =
+        static_cast<std::uint64_t>(((x.significand_ & kDroppedMask) + (kept & 1)) > kDroppedHalf);
+    // kept carries the integer bit at bit 52, which adds one to the field below it.
+    const std::uint64_t magnitude =
+        (static_cast<std::uint64_t>(field - kRebias - 1) << kDoubleFractionBits) + kept + up;
+    stored = std::bit_cast<double>(
+        (static_cast<std::uint64_t>(x.signAndExponent_ & kSignBit) << 48) | magnitude);
+    return true;
   }
 
   // The fields of signAndExponent; the exponent field all ones holds the infinities and NaNs.
@@ -245,11 +254,11 @@ inline WordQuotient DivideWide(std::uint64_t high, std::uint64_t d) {
 }
 
 // The divisors that the conversions meet most are powers of ten: the exactly held ones, 10^0 to
-// 10^27 (5^27 < 2^63), have each a binary exponent of its own, below 90. For those the table
-// holds, by exponent, the significand and the reciprocal floor((2^128 − 1) / d) − 2^64, with
-// which a division of two words by d takes two products and a correction (Möller and Granlund,
-// "Improved division by invariant integers"). A table slot without a power holds significand 0,
-// which no normal divisor has.
+// 10^27 (5^27 < 2^63), have each a binary exponent of its own, below 90. 10^k = 5^k × 2^k, so
+// its significand is 5^k moved up to the integer bit, and its exponent the place of 5^k's
+// leading bit plus k. With the significand d goes the reciprocal floor((2^128 − 1) / d) − 2^64,
+// with which a division of two words by d takes two products and a correction (Möller and
+// Granlund, "Improved division by invariant integers").
 struct PowerDivisor {
   std::uint64_t significand = 0;
   std::uint64_t reciprocal = 0;
@@ -258,7 +267,12 @@ struct PowerDivisor {
 inline constexpr int kExactPowersOfTen = 28;
 inline constexpr int kPowerDivisorExponents = 90;  // 10^27 < 2^90
 
+// The exact powers by k, with their exponents; and by exponent, for a division to find whether
+// its divisor is one of them: a slot without a power holds significand 0, which no normal
+// divisor has.
 struct PowerDivisors {
+  PowerDivisor byK[kExactPowersOfTen];
+  int exponentOfK[kExactPowersOfTen];
   PowerDivisor byExponent[kPowerDivisorExponents];
 };
 
@@ -266,11 +280,12 @@ constexpr PowerDivisors MakePowerDivisors() {
   PowerDivisors table{};
   std::uint64_t fivePower = 1;
   for (int k = 0; k < kExactPowersOfTen; ++k) {
-    // 10^k = 5^k × 2^k: 5^k normalised is the significand, and its leading bit's place plus k
-    // the exponent.
     const int shift = std::countl_zero(fivePower);
     const std::uint64_t d = fivePower << shift;
-    table.byExponent[63 - shift + k] = {d, static_cast<std::uint64_t>(~Wide{0} / d)};
+    const int exponent = 63 - shift + k;
+    table.byK[k] = {d, static_cast<std::uint64_t>(~Wide{0} / d)};
+    table.exponentOfK[k] = exponent;
+    table.byExponent[exponent] = table.byK[k];
     fivePower *= 5;
   }
   return table;
@@ -278,18 +293,12 @@ constexpr PowerDivisors MakePowerDivisors() {
 
 inline constexpr PowerDivisors kPowerDivisors = MakePowerDivisors();
 
-// The quotient and remainder of high × 2^64 divided by d, for high < d, when d with the
-// exponent field `field` is a power of ten of the table; false for any other divisor.
-inline bool DivideByPowerOfTen(std::uint64_t high, int field, std::uint64_t d,
-                               WordQuotient& result) {
-  const auto exponent = static_cast<unsigned>(field - kBias);
-  if (exponent >= kPowerDivisorExponents || kPowerDivisors.byExponent[exponent].significand != d) {
-    return false;
-  }
+// The quotient and remainder of high × 2^64 divided by d, for high < d, with d's reciprocal.
+constexpr WordQuotient DivideByReciprocal(std::uint64_t high, std::uint64_t d,
+                                          std::uint64_t reciprocal) {
   // The estimate (reciprocal × high + (high + 1) × 2^64) / 2^64 is the quotient or one above
   // it, exceptionally one below; the remainder it leaves tells which.
-  const Wide estimate =
-      Wide{kPowerDivisors.byExponent[exponent].reciprocal} * high + (Wide{high + 1} << 64);
+  const Wide estimate = Wide{reciprocal} * high + (Wide{high + 1} << 64);
   auto quotient = static_cast<std::uint64_t>(estimate >> 64);
   std::uint64_t remainder = 0 - quotient * d;
   if (remainder > static_cast<std::uint64_t>(estimate)) {
@@ -300,8 +309,40 @@ inline bool DivideByPowerOfTen(std::uint64_t high, int field, std::uint64_t d,
     ++quotient;
     remainder -= d;
   }
-  result = {quotient, remainder};
+  return {quotient, remainder};
+}
+
+// The quotient and remainder of high × 2^64 divided by d, for high < d, when d with the
+// exponent field `field` is a power of ten of the table; false for any other divisor.
+inline bool DivideByPowerOfTen(std::uint64_t high, int field, std::uint64_t d,
+                               WordQuotient& result) {
+  const auto exponent = static_cast<unsigned>(field - kBias);
+  if (exponent >= kPowerDivisorExponents || kPowerDivisors.byExponent[exponent].significand != d) {
+    return false;
+  }
+  result = DivideByReciprocal(high, d, kPowerDivisors.byExponent[exponent].reciprocal);
   return true;
+}
+
+// The quotient of two significands sa and sb, each with its integer bit set, rounded: its first
+// bit is 1, standing for 1 when sa is at least sb and for 1/2 otherwise, which `halved` tells.
+// The remainder that bit leaves, below sb, gives 64 more bits in one division of two words by
+// one: of the 65 bits 1.q the top 64 are the significand, the last one is the rounding bit, and
+// the remainder the sticky bit below it.
+struct RoundedQuotient {
+  std::uint64_t significand;  // the integer bit set
+  std::uint64_t up;           // 0 or 1, to round it
+  int halved;                 // 1 when the quotient is below 1
+};
+
+template <typename Divide>
+constexpr RoundedQuotient QuotientOfSignificands(std::uint64_t sa, std::uint64_t sb,
+                                                 Divide divide) {
+  const bool atLeastOne = sa >= sb;
+  const WordQuotient q = divide(atLeastOne ? sa - sb : 2 * sa - sb);
+  return {kIntegerBit | (q.quotient >> 1),
+          q.quotient & ((q.quotient >> 1) | static_cast<std::uint64_t>(q.remainder != 0)) & 1,
+          atLeastOne ? 0 : 1};
 }
 
 // a + b of two normal operands, b's sign flipped for a subtraction. For exponents less than 64
@@ -407,25 +448,119 @@ inline bool DivideByPowerOfTen(std::uint64_t high, int field, std::uint64_t d,
   const int fieldA = Field(a);
   const int fieldB = Field(b);
   if (NormalField(fieldA) && NormalField(fieldB)) {
-    // The quotient's first bit is 1: with a's significand at least b's it stands for 1,
-    // otherwise for 1/2. The remainder it leaves, below b's significand, gives 64 more bits in
-    // one division of two words by one.
-    const std::uint64_t sa = a.Significand();
     const std::uint64_t sb = b.Significand();
-    const bool atLeastOne = sa >= sb;
-    const int exponent = fieldA - fieldB + kBias - (atLeastOne ? 0 : 1);
+    const int exponent = fieldA - fieldB + kBias - (a.Significand() >= sb ? 0 : 1);
     if (NormalField(exponent)) {
-      const std::uint64_t remainder = atLeastOne ? sa - sb : 2 * sa - sb;
-      WordQuotient q;
-      if (!DivideByPowerOfTen(remainder, fieldB, sb, q)) q = DivideWide(remainder, sb);
-      // Of the 65 bits 1.q the top 64 are the significand; the last one is the rounding bit,
-      // and the remainder the sticky bit below it.
-      return RoundedUp(
-          SignBit(a) != SignBit(b), exponent, kIntegerBit | (q.quotient >> 1),
-          q.quotient & ((q.quotient >> 1) | static_cast<std::uint64_t>(q.remainder != 0)) & 1);
+      const RoundedQuotient q =
+          QuotientOfSignificands(a.Significand(), sb, [&](std::uint64_t remainder) {
+            WordQuotient result;
+            if (!DivideByPowerOfTen(remainder, fieldB, sb, result)) {
+              result = DivideWide(remainder, sb);
+            }
+            return result;
+          });
+      return RoundedUp(SignBit(a) != SignBit(b), exponent, q.significand, q.up);
     }
   }
   return Quotient(a, b);
+}
+
+// Operations whose operands are known to be of a kind, fused so that the general operation's
+// tests of its operands are left out; each gives what the x87 gives for the same operands
+// loaded and combined.
+
+// An integer 0 < m < 2^64 with a sign, exact: its leading one moved up to the integer bit.
+[[gnu::always_inline]] inline SoftExtended SignedInteger(std::uint64_t m, bool negative) {
+  using namespace soft_extended_detail;
+  const int shift = std::countl_zero(m);
+  return Pack(negative, kBias + 63 - shift, m << shift);
+}
+
+// ±m × 10^k and ±m ÷ 10^k, for 0 < m < 2^64 and 0 <= k < kExactPowersOfTen, where both the
+// integer and the power are exact: the exact product or quotient rounded once. Neither leaves
+// the normal range.
+[[gnu::always_inline]] inline SoftExtended IntegerTimesPowerOfTen(std::uint64_t m, bool negative,
+                                                                  int k) {
+  using namespace soft_extended_detail;
+  const int shift = std::countl_zero(m);
+  // Two significands in [2^63, 2^64) give a product in [2^126, 2^128), moved up to bit 127.
+  Wide product = Wide{m << shift} * kPowerDivisors.byK[k].significand;
+  const int top = static_cast<int>(product >> 127);
+  product <<= 1 - top;
+  return RoundNormal(negative, kBias + 63 - shift + kPowerDivisors.exponentOfK[k] + top,
+                     static_cast<std::uint64_t>(product >> 64),
+                     static_cast<std::uint64_t>(product));
+}
+
+[[gnu::always_inline]] inline SoftExtended IntegerOverPowerOfTen(std::uint64_t m, bool negative,
+                                                                 int k) {
+  using namespace soft_extended_detail;
+  const int shift = std::countl_zero(m);
+  const PowerDivisor& power = kPowerDivisors.byK[k];
+  const RoundedQuotient q =
+      QuotientOfSignificands(m << shift, power.significand, [&](std::uint64_t remainder) {
+        return DivideByReciprocal(remainder, power.significand, power.reciprocal);
+      });
+  return RoundedUp(negative, kBias + 63 - shift - kPowerDivisors.exponentOfK[k] - q.halved,
+                   q.significand, q.up);
+}
+
+// a + b of two doubles, as the x87 adds them once loaded, into `sum`, from the double sum s and
+// its error: false, and `sum` left as it is, when s is zero, below 2^-960, infinite or NaN,
+// whose sum is the general sum's to form. Fast2Sum, with the larger magnitude first, gives the
+// error err exactly, s + err = a + b (Dekker: under rounding to nearest, with doubles evaluated
+// as doubles, and no overflow, as s is finite). |err| is at most half of s's last place, so the
+// extended result is s's 53 bits with 11 zero bits below, plus err in units of the 64th bit,
+// e with |e| <= 2^10, rounded to a whole number (ties to even, and the 11 bits are even): err
+// times a power of two, exact but where e is far too small to count, and rounded by adding and
+// taking away 1.5 × 2^52, whose last place is 1. Only when s is a power of two and e is
+// negative does the result fall into the binade below, whose grid is half as fine: there 2e is
+// rounded instead.
+[[gnu::always_inline]] inline bool SumOfDoubles(double a, double b, SoftExtended& sum) {
+  using namespace soft_extended_detail;
+  static_assert(FLT_EVAL_METHOD == 0 || FLT_EVAL_METHOD == 1,
+                "double operations must round to double");
+  // The double exponent fields of s for which 2^(63 − exponent) is a normal double.
+  constexpr int kLowestField = 63;
+  constexpr int kScaleField = kDoubleBias + 63 + kDoubleBias;  // 2^(63 − (field − 1023))
+  constexpr double kRoundToWhole = 0x1.8p52;
+  constexpr std::uint64_t kDoubleSignBit = std::uint64_t{1} << 63;
+  double big = a;
+  double small = b;
+  if (__builtin_fabs(a) < __builtin_fabs(b)) {
+    big = b;
+    small = a;
+  }
+  const double s = big + small;
+  const double err = small - (s - big);
+  const auto bits = std::bit_cast<std::uint64_t>(s);
+  const int field = static_cast<int>(bits >> kDoubleFractionBits) & kDoubleSpecialExponent;
+  if (static_cast<unsigned>(field - kLowestField) >=
+      static_cast<unsigned>(kDoubleSpecialExponent - kLowestField)) [[unlikely]] {
+    return false;
+  }
+  // A whole number of |x| <= 2^11, rounded to nearest with ties to even.
+  const auto roundToWhole = [](double x) {
+    return static_cast<std::int64_t>((x + kRoundToWhole) - kRoundToWhole);
+  };
+  // With s's sign, so that e counts away from zero.
+  const auto scale = std::bit_cast<double>(
+      (static_cast<std::uint64_t>(kScaleField - field) << kDoubleFractionBits) |
+      (bits & kDoubleSignBit));
+  const double e = err * scale;
+  const std::uint64_t kept = (bits << kDroppedInDouble) | kIntegerBit;
+  std::uint64_t significand = kept + static_cast<std::uint64_t>(roundToWhole(e));
+  int exponent = field - kDoubleBias + kBias;
+  if (kept == kIntegerBit && e < 0) [[unlikely]] {
+    // 2^64 + 2e, rounded, one binade down; 2e rounded to 0 is 2^63 after all.
+    const std::int64_t twice = roundToWhole(2 * e);
+    if (twice != 0) {
+      significand = static_cast<std::uint64_t>(twice);
+      --exponent;
+    }
+  }
+  sum = Pack((bits >> 63) != 0, exponent, significand);
+  return true;
 }
 
 }  // namespace console

@@ -4,6 +4,7 @@
 // zeros of both signs, infinities and NaNs, and integers near 2^63 and 2^64.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <utility>
@@ -24,11 +25,23 @@ enum class Kind {
   kFromDouble,
   kToDouble,
   kCompare,
+  kSumOfDoubles,
+  kIntegerTimesPowerOfTen,
+  kIntegerOverPowerOfTen,
 };
 
-inline constexpr Kind kAllKinds[] = {Kind::kAdd,        Kind::kSub,       Kind::kMul,
-                                     Kind::kDiv,        Kind::kFromInt64, Kind::kFromUint64,
-                                     Kind::kFromDouble, Kind::kToDouble,  Kind::kCompare};
+inline constexpr Kind kAllKinds[] = {Kind::kAdd,
+                                     Kind::kSub,
+                                     Kind::kMul,
+                                     Kind::kDiv,
+                                     Kind::kFromInt64,
+                                     Kind::kFromUint64,
+                                     Kind::kFromDouble,
+                                     Kind::kToDouble,
+                                     Kind::kCompare,
+                                     Kind::kSumOfDoubles,
+                                     Kind::kIntegerTimesPowerOfTen,
+                                     Kind::kIntegerOverPowerOfTen};
 
 inline const char* KindName(Kind kind) {
   switch (kind) {
@@ -50,6 +63,12 @@ inline const char* KindName(Kind kind) {
       return "to_double";
     case Kind::kCompare:
       return "compare";
+    case Kind::kSumOfDoubles:
+      return "sum_of_doubles";
+    case Kind::kIntegerTimesPowerOfTen:
+      return "integer_times_power";
+    case Kind::kIntegerOverPowerOfTen:
+      return "integer_over_power";
   }
   return "?";
 }
@@ -221,6 +240,110 @@ class OperandGenerator {
     return sign | (field << kDoubleFractionBits) | fraction;
   }
 
+  // Two doubles to be added, as their bits: any two doubles; and mostly two normal ones whose
+  // exponents lie from 0 to 70 apart, with the smaller's bits below the 64th bit of the sum
+  // (which lies in the larger's binade, one above or one below) often exactly half of it or
+  // next to that; a power of two with a smaller one of either sign, whose difference falls into
+  // the binade below; nearly equal magnitudes of opposite signs; sums near overflow, near
+  // 2^-960 and among the denormals; and decimals as a running sum meets them.
+  std::pair<std::uint64_t, std::uint64_t> DoublePair() {
+    constexpr std::uint64_t kFractionMask = (std::uint64_t{1} << kDoubleFractionBits) - 1;
+    const auto make = [](bool negative, int field, std::uint64_t fraction) {
+      return (negative ? kIntegerBit : 0) |
+             (static_cast<std::uint64_t>(field) << kDoubleFractionBits) |
+             (fraction & kFractionMask);
+    };
+    const auto fraction = [&] { return (Significand() >> 11) & kFractionMask; };
+    const auto gapPair = [&](int largerField, std::uint64_t largerFraction) {
+      const int gap = random_.Between(0, 70);
+      const int field = largerField - gap > 1 ? largerField - gap : 1;
+      std::uint64_t smaller = fraction();
+      const int dropped = gap - 11 + random_.Between(-1, 1);
+      if (dropped >= 1 && dropped <= kDoubleFractionBits && !random_.OneIn(4)) {
+        smaller = WithLowBits(smaller | kIntegerBit, dropped) & kFractionMask;
+      }
+      return std::pair{make(random_.OneIn(2), largerField, largerFraction),
+                       make(random_.OneIn(2), field, smaller)};
+    };
+    std::pair<std::uint64_t, std::uint64_t> pair;
+    switch (random_.Below(10)) {
+      case 0:
+        pair = {DoubleBits(), DoubleBits()};
+        break;
+      case 1:  // a power of two and a smaller value
+        pair = gapPair(random_.Between(2, 0x7FE), 0);
+        break;
+      case 2: {  // nearly equal magnitudes, opposite signs
+        const std::uint64_t larger = make(random_.OneIn(2), random_.Between(1, 0x7FE), fraction());
+        const std::uint64_t delta =
+            random_.OneIn(2) ? random_.Below(4) : Run(random_.Below(40) + 1);
+        std::uint64_t smaller = random_.OneIn(2) ? larger - delta : larger + delta;
+        if (((smaller >> kDoubleFractionBits) & 0x7FF) == 0x7FF) smaller = larger;
+        pair = {larger, smaller ^ kIntegerBit};
+        break;
+      }
+      case 3:  // near overflow
+        pair = gapPair(0x7FE - random_.Between(0, 3), fraction());
+        break;
+      case 4:  // sums near 2^-960, where the fast way ends, and among the denormals
+        pair = gapPair(random_.OneIn(2) ? random_.Between(55, 70) : random_.Between(1, 60),
+                       fraction());
+        break;
+      case 5: {  // a running sum of decimals and the next decimal
+        const auto decimal = [&](int digits, int decimals) {
+          return static_cast<double>(random_.Below(Power(10, digits))) /
+                 static_cast<double>(Power(10, decimals));
+        };
+        const double sum = decimal(random_.Between(1, 15), random_.Between(0, 6));
+        const double next = decimal(random_.Between(1, 10), random_.Between(0, 6));
+        pair = {std::bit_cast<std::uint64_t>(sum),
+                std::bit_cast<std::uint64_t>(random_.OneIn(2) ? next : -next)};
+        break;
+      }
+      default:
+        pair = gapPair(random_.Between(1, 0x7FE), fraction());
+        break;
+    }
+    if (random_.OneIn(2)) std::swap(pair.first, pair.second);
+    return pair;
+  }
+
+  // An integer 0 < m < 2^64 and a power 0 <= k < 28 (10^k held exactly) for the product or
+  // quotient of m and 10^k: the digits of a short decimal; for a product, odd m whose product
+  // with 5^k has 65 or 66 bits, so that the bits dropped are often exactly half; for a
+  // quotient, multiples of 5^k and their neighbours, whose quotients are exact or just off a
+  // whole number; and m near 2^63 and 2^64, or of any size.
+  std::pair<std::uint64_t, int> IntegerAndPower(bool product) {
+    const int k = random_.Between(0, 27);
+    const std::uint64_t fivePower = Power(5, k);
+    const int fiveBits = 64 - __builtin_clzll(fivePower);
+    std::uint64_t m = 0;
+    switch (random_.Below(5)) {
+      case 0:
+        m = random_.Below(Power(10, random_.Between(1, 18)));
+        break;
+      case 1:
+        if (product) {
+          const int bits = random_.Between(65, 66) - fiveBits + random_.Between(-1, 0);
+          m = bits >= 2 && bits <= 63 ? WholeNumber(bits) >> (64 - bits) : random_.Next() >> 1;
+        } else {
+          const std::uint64_t multiple = random_.Below((kIntegerBit - 1) / fivePower) * fivePower;
+          m = multiple + random_.Below(5) - 2;
+        }
+        break;
+      case 2:
+        m = (random_.OneIn(2) ? kIntegerBit : 0) - 1 - random_.Below(1000);
+        break;
+      default:
+        m = random_.Next() >> random_.Between(0, 63);
+        break;
+    }
+    if (m == 0) m = 1 + random_.Below(kIntegerBit);
+    return {m, k};
+  }
+
+  bool Negative() { return random_.OneIn(2); }
+
   // A value to be stored as a double: mostly near the double's overflow and denormal
   // thresholds, with the bits that the store drops often exactly halfway.
   SoftExtended ValueForDouble() {
@@ -254,6 +377,12 @@ class OperandGenerator {
   }
 
  private:
+  static std::uint64_t Power(std::uint64_t base, int exponent) {
+    std::uint64_t power = 1;
+    for (int i = 0; i < exponent; ++i) power *= base;
+    return power;
+  }
+
   // A run of `length` one bits at the bottom, 1 <= length <= 64.
   static std::uint64_t Run(std::uint64_t length) { return ~std::uint64_t{0} >> (64 - length); }
 

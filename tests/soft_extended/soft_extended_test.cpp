@@ -496,6 +496,95 @@ TEST(SoftExtendedRows, IntegersLoadExactly) {
   EXPECT_TRUE(SameBits(SoftExtended(std::uint64_t{0}), kZero));
 }
 
+// The sum of two doubles as the checked sum forms it: the fused way, or the general sum of the
+// loaded values where that declines.
+SoftExtended SumOfDoublesAsChecked(double a, double b) {
+  SoftExtended sum;
+  if (!console::SumOfDoubles(a, b, sum)) sum = SoftExtended(a) + SoftExtended(b);
+  return sum;
+}
+
+struct SumOfDoublesRow {
+  const char* name;
+  std::uint64_t a;
+  std::uint64_t b;
+  Bits expected;
+};
+
+// 2^k as a double is the field 1023 + k; the sum's last place below 1 is 2^-64, from 1 up
+// 2^-63.
+constexpr SumOfDoublesRow kSumOfDoublesRows[] = {
+    {"2^53 + 1 is exact, as no double sum is",
+     0x4340000000000000,
+     0x3FF0000000000000,
+     {0x4034, 0x8000000000000400}},
+    {"1 + 2^-64 ties to even: 1", 0x3FF0000000000000, 0x3BF0000000000000, kOne},
+    // 1 + 2^-52 has the significand 0x8000000000000800; 3 x 2^-64 is 1.5 of its last places.
+    {"(1 + 2^-52) + 3 x 2^-64 ties to even: up",
+     0x3FF0000000000001,
+     0x3C08000000000000,
+     {0x3FFF, 0x8000000000000802}},
+    // Below 1 the grid is twice as fine: 1 - 2^-65 is halfway between 1 - 2^-64 (odd) and 1.
+    {"1 - 2^-65 ties to even in the binade below: 1", 0x3FF0000000000000, 0xBBE0000000000000, kOne},
+    {"1 - 3 x 2^-66 is nearer 1 - 2^-64",
+     0x3FF0000000000000,
+     0xBBE8000000000000,
+     {0x3FFE, 0xFFFFFFFFFFFFFFFF}},
+    {"x - x is +0", 0x4000000000000000, 0xC000000000000000, kZero},
+    {"(-0) + (-0) is -0", 0x8000000000000000, 0x8000000000000000, kNegativeZero},
+    {"2^-1000 + 2^-1000, a sum below the fast way",
+     0x0170000000000000,
+     0x0170000000000000,
+     {0x3C18, 0x8000000000000000}},
+    {"twice the largest double is finite",
+     0x7FEFFFFFFFFFFFFF,
+     0x7FEFFFFFFFFFFFFF,
+     {0x43FF, 0xFFFFFFFFFFFFF800}},
+    {"infinity - infinity is the default NaN", 0x7FF0000000000000, 0xFFF0000000000000, kDefaultNan},
+};
+
+TEST(SoftExtendedRows, SumOfDoublesGivesTheDerivedBits) {
+  for (const SumOfDoublesRow& row : kSumOfDoublesRows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_TRUE(
+        SameBits(SumOfDoublesAsChecked(std::bit_cast<double>(row.a), std::bit_cast<double>(row.b)),
+                 row.expected));
+  }
+}
+
+struct IntegerAndPowerRow {
+  const char* name;
+  std::uint64_t m;
+  bool negative;
+  int k;
+  bool product;  // m x 10^k, else m / 10^k
+  Bits expected;
+};
+
+// Worked out in exact rational arithmetic and rounded to 64 bits by hand.
+constexpr IntegerAndPowerRow kIntegerAndPowerRows[] = {
+    {"1 / 10 rounds up", 1, false, 1, false, {0x3FFB, 0xCCCCCCCCCCCCCCCD}},
+    {"-7 / 10^3", 7, true, 3, false, {0xBFF7, 0xE5604189374BC6A8}},
+    {"17 digits / 10^17", 123456789012345678, false, 17, false, {0x3FFF, 0x9E06521462CFDB3A}},
+    // 3 x 5^27 has 65 bits and is odd: the one bit dropped is exactly half, and the 64 kept
+    // end in an odd digit.
+    {"3 x 10^27 ties to even: up", 3, false, 27, true, {0x405A, 0x9B18AB5DF7180B6C}},
+    {"9 x 10^26 is exact", 9, false, 26, true, {0x4058, 0xBA1D9A70C21CDA81}},
+    {"-5 x 10^0", 5, true, 0, true, {0xC001, 0xA000000000000000}},
+};
+
+SoftExtended SoftwareIntegerAndPower(const IntegerAndPowerRow& row) {
+  return row.product ? console::IntegerTimesPowerOfTen(row.m, row.negative, row.k)
+                     : console::IntegerOverPowerOfTen(row.m, row.negative, row.k);
+}
+
+TEST(SoftExtendedRows, IntegerTimesOrOverAPowerOfTenGivesTheDerivedBits) {
+  for (const IntegerAndPowerRow& row : kIntegerAndPowerRows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_TRUE(SameBits(SoftwareIntegerAndPower(row), row.expected));
+  }
+}
+
 struct CompareRow {
   const char* name;
   Bits a;
@@ -636,6 +725,22 @@ TEST(SoftExtendedRowsOnX87, TheHardwareGivesTheDerivedBits) {
     EXPECT_TRUE(SameBits(
         FromHardware(soft_extended_test::HardwareFromDouble(std::bit_cast<double>(row.value))),
         row.expected));
+  }
+  for (const SumOfDoublesRow& row : kSumOfDoublesRows) {
+    SCOPED_TRACE(row.name);
+    const long double a = soft_extended_test::HardwareFromDouble(std::bit_cast<double>(row.a));
+    const long double b = soft_extended_test::HardwareFromDouble(std::bit_cast<double>(row.b));
+    EXPECT_TRUE(SameBits(FromHardware(soft_extended_test::HardwareSum(a, b)), row.expected));
+  }
+  for (const IntegerAndPowerRow& row : kIntegerAndPowerRows) {
+    SCOPED_TRACE(row.name);
+    const auto m = static_cast<long double>(static_cast<std::int64_t>(row.m));
+    const long double power = soft_extended_test::HardwarePowerOfTen(row.k);
+    const long double integer = row.negative ? -m : m;
+    EXPECT_TRUE(
+        SameBits(FromHardware(row.product ? soft_extended_test::HardwareProduct(integer, power)
+                                          : soft_extended_test::HardwareQuotient(integer, power)),
+                 row.expected));
   }
   for (const CompareRow& row : kCompareRows) {
     SCOPED_TRACE(row.name);

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "console/base/byte_order.h"
@@ -94,11 +95,16 @@ struct Tally {
 };
 
 // One operation's case: the operands (a, b for the binary kinds and comparisons, a for the
-// store to double, `input` for the loads from an integer or a double) and the two results.
+// store to double, `input` for the loads from an integer or a double, `input` and `other` for
+// the sum of two doubles, and for an integer m with its power of ten k and sign, m, k and
+// `negative`) and the two results.
 struct Case {
   SoftExtended a;
   SoftExtended b;
   std::uint64_t input = 0;
+  std::uint64_t other = 0;
+  int k = 0;
+  bool negative = false;
 };
 
 // A result in a form compared bit for bit: an extended value's significand and sign and
@@ -131,6 +137,14 @@ inline Case Generate(OperandGenerator& generator, Kind kind) {
     case Kind::kToDouble:
       c.a = generator.ValueForDouble();
       break;
+    case Kind::kSumOfDoubles:
+      std::tie(c.input, c.other) = generator.DoublePair();
+      break;
+    case Kind::kIntegerTimesPowerOfTen:
+    case Kind::kIntegerOverPowerOfTen:
+      std::tie(c.input, c.k) = generator.IntegerAndPower(kind == Kind::kIntegerTimesPowerOfTen);
+      c.negative = generator.Negative();
+      break;
     default: {
       const auto [a, b] = generator.Pair(kind);
       c.a = a;
@@ -145,6 +159,19 @@ inline double DoubleFromBits(std::uint64_t bits) {
   double value = 0;
   std::memcpy(&value, &bits, 8);
   return value;
+}
+
+// 10^k for k below 28, exact: 5^k times 2^k.
+inline long double HardwarePowerOfTen(int k) {
+  std::uint64_t fivePower = 1;
+  for (int i = 0; i < k; ++i) fivePower *= 5;
+  return static_cast<long double>(fivePower) * static_cast<long double>(std::uint64_t{1} << k);
+}
+
+// The integer with its sign, exact.
+inline long double HardwareInteger(const Case& c) {
+  const auto m = static_cast<long double>(c.input);
+  return c.negative ? -m : m;
 }
 
 // The hardware's results of a batch; the loops are kept free of anything but the operation.
@@ -190,6 +217,24 @@ inline void HardwareResults(Kind kind, const std::vector<Case>& cases,
       for (std::size_t i = 0; i < n; ++i)
         results[i] = {Relations(ToHardware(cases[i].a), ToHardware(cases[i].b)), 0};
       break;
+    case Kind::kSumOfDoubles:
+      // Both loaded first, as the programs load them: an addition with a double in memory
+      // treats a signalling NaN operand otherwise.
+      for (std::size_t i = 0; i < n; ++i)
+        results[i] =
+            OutcomeOf(FromHardware(Opaque(HardwareFromDouble(DoubleFromBits(cases[i].input))) +
+                                   Opaque(HardwareFromDouble(DoubleFromBits(cases[i].other)))));
+      break;
+    case Kind::kIntegerTimesPowerOfTen:
+      for (std::size_t i = 0; i < n; ++i)
+        results[i] = OutcomeOf(FromHardware(Opaque(HardwareInteger(cases[i])) *
+                                            Opaque(HardwarePowerOfTen(cases[i].k))));
+      break;
+    case Kind::kIntegerOverPowerOfTen:
+      for (std::size_t i = 0; i < n; ++i)
+        results[i] = OutcomeOf(FromHardware(Opaque(HardwareInteger(cases[i])) /
+                                            Opaque(HardwarePowerOfTen(cases[i].k))));
+      break;
   }
 }
 
@@ -226,6 +271,26 @@ inline void SoftwareResults(Kind kind, const std::vector<Case>& cases,
     case Kind::kCompare:
       for (std::size_t i = 0; i < n; ++i) results[i] = {Relations(cases[i].a, cases[i].b), 0};
       break;
+    case Kind::kSumOfDoubles:
+      // As the checked sum forms it: the fused way, or the general sum where that declines.
+      for (std::size_t i = 0; i < n; ++i) {
+        const double a = DoubleFromBits(cases[i].input);
+        const double b = DoubleFromBits(cases[i].other);
+        SoftExtended sum;
+        if (!console::SumOfDoubles(a, b, sum)) sum = SoftExtended(a) + SoftExtended(b);
+        results[i] = OutcomeOf(sum);
+      }
+      break;
+    case Kind::kIntegerTimesPowerOfTen:
+      for (std::size_t i = 0; i < n; ++i)
+        results[i] = OutcomeOf(
+            console::IntegerTimesPowerOfTen(cases[i].input, cases[i].negative, cases[i].k));
+      break;
+    case Kind::kIntegerOverPowerOfTen:
+      for (std::size_t i = 0; i < n; ++i)
+        results[i] = OutcomeOf(
+            console::IntegerOverPowerOfTen(cases[i].input, cases[i].negative, cases[i].k));
+      break;
   }
 }
 
@@ -244,6 +309,15 @@ inline std::string Describe(Kind kind, const Case& c, const Outcome& hardware,
     case Kind::kToDouble:
       operands = Hex(c.a);
       results = "x87 " + Hex(hardware.low) + ", soft " + Hex(software.low);
+      break;
+    case Kind::kSumOfDoubles:
+      operands = Hex(c.input) + " " + Hex(c.other);
+      results = "x87 " + extended(hardware) + ", soft " + extended(software);
+      break;
+    case Kind::kIntegerTimesPowerOfTen:
+    case Kind::kIntegerOverPowerOfTen:
+      operands = (c.negative ? "-" : "") + Hex(c.input) + " 10^" + std::to_string(c.k);
+      results = "x87 " + extended(hardware) + ", soft " + extended(software);
       break;
     case Kind::kCompare:
       operands = Hex(c.a) + " " + Hex(c.b);
