@@ -52,7 +52,7 @@ inline bool SumOfDoublesFinite(double a, double b, Extended& sum) {
 
 CONSOLE_OUT_OF_LINE Extended SumOfDoublesChecked(double a, double b, const void* address) {
   const Extended sum = Extended(a) + Extended(b);
-  CheckResult(sum, a, b, address);
+  if (const std::uint32_t fault = FaultOf(sum, Extended(a), Extended(b))) Fault(fault, address);
   return sum;
 }
 
