@@ -160,7 +160,8 @@ CONSOLE_ALWAYS_INLINE Extended SignedIntegerOverPowerOfTen(std::uint64_t m, bool
 #endif
 
 // The common number, a short decimal: an optional sign, digits with at most one '.' among
-// them, kShortDecimalDigits at most, and maybe an exponent of fewer than eight digits, read
+// them, kShortDecimalDigits at most (those of a whole part of zeros not counted), and maybe an
+// exponent of fewer than eight digits, read
 // from `p` up to the first byte that cannot go on with it, which goes to `after`; its decimal
 // exponent e, the exponent less the digits after the '.', below 32 in size. M is exact in a
 // 64-bit integer, and the steps give V = M × P(e) or M ÷ P(-e), or M when e is 0, which is
@@ -181,7 +182,11 @@ CONSOLE_ALWAYS_INLINE bool ConvertShortDecimalAt(const char* p, const char* cons
     ++p;
     DigitRun fraction;
     if (!TakeDigitRun<kReach>(p, end, fraction)) return false;
-    if (mantissa.count + fraction.count > kShortDecimalDigits) return false;
+    // More than 19 digits only where the whole part's are zeros (0.0012345678901234567), which
+    // add nothing to M: M is then the fraction's run, which TakeDigitRun has kept to 19.
+    if (mantissa.count + fraction.count > kShortDecimalDigits && mantissa.value != 0) {
+      return false;
+    }
     mantissa.value = mantissa.value * kUint64PowersOfTen[fraction.count] + fraction.value;
     mantissa.count += fraction.count;
     fractionDigits = fraction.count;
