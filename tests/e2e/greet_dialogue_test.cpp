@@ -131,8 +131,7 @@ TEST_P(GreetProgramTest, EchoesATenMegabyteGreetingWhole) {
 TEST_P(GreetProgramTest, ReadsAFileInBlocksAndLeavesTheRest) {
   E2E_REQUIRE_PROGRAM(path, GetParam().name);
   constexpr std::size_t kBlock = console::kStreamBufferSize;
-  const std::string furtherLines =
-      "Druhy radek\r\n" + std::string(3 * kBlock, 'x') + "\r\n";
+  const std::string furtherLines = "Druhy radek\r\n" + std::string(3 * kBlock, 'x') + "\r\n";
   // Its line end lies inside a block, after more blocks than any read-ahead of 64 KiB holds.
   const std::string longGreeting = PatternedGreeting(1562 * kBlock + 16);
   struct {
