@@ -1,0 +1,46 @@
+// The built site served on the loopback address for a headless browser, as the browser tests
+// (tests/browser) and bench/wasm use it: the site's own files with their types and nothing else,
+// and without the headers that isolate a page from other origins, so that the site's service
+// worker provides them as it must for a server that does not. Also the flags with which both
+// start Debian's Chromium.
+'use strict';
+
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+
+const kTypes = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript',
+  '.mjs': 'text/javascript',
+  '.css': 'text/css',
+  '.wasm': 'application/wasm',
+  '.svg': 'image/svg+xml',
+};
+
+// Serves the folder `root` on 127.0.0.1 at a free port; resolves to the listening server.
+function serveSite(root) {
+  const top = path.resolve(root);
+  const server = http.createServer((request, response) => {
+    const url = new URL(request.url, 'http://localhost');
+    const file = path.join(top, path.normalize(decodeURIComponent(url.pathname)));
+    if (!file.startsWith(top) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, {'Content-Type': kTypes[path.extname(file)] || 'text/plain'});
+    fs.createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => resolve(server));
+  });
+}
+
+// Headless, and quiet: nothing of the browser's own reaches the network.
+const kChromiumFlags = [
+  '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync',
+];
+
+module.exports = {serveSite, kChromiumFlags};
