@@ -1,17 +1,4 @@
-# Cross-builds the programs for Linux on aarch64 (Debian's g++-aarch64-linux-gnu), where there is
-# no x87: the extended format is computed in software. What the build and CTest start runs under
-# qemu's user-mode emulator (Debian's qemu-user), with the target's C library from its sysroot.
-set(CMAKE_SYSTEM_NAME Linux)
-set(CMAKE_SYSTEM_PROCESSOR aarch64)
-
-set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
-set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
-
-set(CMAKE_FIND_ROOT_PATH /usr/aarch64-linux-gnu)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# binfmt is not relied on: every target program is started through qemu explicitly.
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /usr/aarch64-linux-gnu)
+# Cross-builds the programs for Linux on aarch64 (Debian's g++-aarch64-linux-gnu), run under
+# qemu-aarch64.
+set(CONSOLE_CROSS_PROCESSOR aarch64)
+include(${CMAKE_CURRENT_LIST_DIR}/linux-gnu-under-qemu.cmake)
