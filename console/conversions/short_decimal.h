@@ -45,17 +45,24 @@ inline std::uint64_t WordAt(const char* p, const char* end) {
 // parsing eight digits at once, as simdjson and fast_float use it (is_made_of_eight_digits_fast,
 // parse_eight_digits_unrolled); here it also finds where a shorter run ends and aligns it.
 //
-// The run of digits at the start of the eight bytes of `word` (WordAt's order), and its value.
-inline DigitRun LeadingDigits(std::uint64_t word) {
+// The number of digits at the start of the eight bytes of `word` (WordAt's order), 8 when all
+// are, with each byte less the digit zero in `values`: a digit's byte becomes its value, 0 to 9.
+// Any other byte becomes 10 or more, or wraps below zero: its high bit is set, here or once
+// 0x76 is added. Borrows and carries run only out of such a byte, into the bytes after it,
+// which are not looked at.
+inline int LeadingDigitCount(std::uint64_t word, std::uint64_t& values) {
   constexpr std::uint64_t kEveryByteZeroDigit = 0x3030303030303030;
   constexpr std::uint64_t kEveryByteTenToHighBit = 0x7676767676767676;  // 0x80 - 10
   constexpr std::uint64_t kEveryByteHighBit = 0x8080808080808080;
-  // A digit's byte becomes its value, 0 to 9. Any other byte becomes 10 or more, or wraps below
-  // zero: its high bit is set, here or once 0x76 is added. Borrows and carries run only out of
-  // such a byte, into the bytes after it, which are not looked at.
-  const std::uint64_t values = word - kEveryByteZeroDigit;
+  values = word - kEveryByteZeroDigit;
   const std::uint64_t others = ((values + kEveryByteTenToHighBit) | values) & kEveryByteHighBit;
-  const int count = std::countr_zero(others) / 8;  // 8 when all eight are digits
+  return std::countr_zero(others) / 8;
+}
+
+// The run of digits at the start of the eight bytes of `word` (WordAt's order), and its value.
+inline DigitRun LeadingDigits(std::uint64_t word) {
+  std::uint64_t values;
+  const int count = LeadingDigitCount(word, values);
   // The digits moved up to the top bytes, zeros below them as leading zeros (nothing is left
   // of a run of none); then neighbouring digits are combined into pairs, and pairs into the
   // whole, in parallel, the earlier digit always the more significant.
@@ -66,6 +73,19 @@ inline DigitRun LeadingDigits(std::uint64_t word) {
        ((v >> 16) & kFirstAndThirdPair) * (1 + (10000ull << 32))) >>
       32;
   return {v, count};
+}
+
+// LeadingDigits for a run that is seldom longer than two digits, as an exponent's: one or two
+// digits are combined directly, without a branch, since both come in any order. The value of
+// a run of no digits means nothing here.
+inline DigitRun LeadingFewDigits(std::uint64_t word) {
+  std::uint64_t values;
+  const int count = LeadingDigitCount(word, values);
+  if (count > 2) [[unlikely]] return LeadingDigits(word);
+  const auto two = static_cast<std::uint64_t>(count >> 1);  // 1 for two digits, else 0
+  const std::uint64_t first = values & 0xFF;
+  const std::uint64_t second = (values >> 8) & 0xFF;
+  return {first * (1 + 9 * two) + (second & (0 - two)), count};
 }
 
 // Up to this many digits, leading zeros included, a mantissa is below 10^19 < 2^64: the steps
@@ -128,12 +148,12 @@ CONSOLE_ALWAYS_INLINE bool TakeDigitRun(const char*& p, const char* end, DigitRu
 // way.
 inline constexpr std::uint64_t kLargestShortMantissa = std::numeric_limits<std::int64_t>::max();
 
-// ±M, exact in the extended format, and ±M × P(k), ±M ÷ P(k) for 0 < k < 32, each rounded once.
-// The x87 loads the signed integer, with the sign, without a branch since signs come in any
-// order: a product or quotient rounded to nearest of -M is that of M negated. The software type
-// puts the sign on at the end, and takes the exact powers of ten without looking at its
-// operands.
+// ±M, exact in the extended format, and ±M × P(k), ±M ÷ P(k) for 0 < k < kPowerStep, each
+// rounded once; SignedIntegerScaled gives ±M × 10^e for -kPowerStep < e < kPowerStep, as one of
+// the three.
 #if CONSOLE_SOFT_EXTENDED
+// The software type puts the sign on at the end, and takes the exact powers of ten without
+// looking at its operands.
 CONSOLE_ALWAYS_INLINE Extended SignedIntegerTimesPowerOfTen(std::uint64_t m, bool negative, int k) {
   if (k < soft_extended_detail::kExactPowersOfTen) [[likely]] {
     return IntegerTimesPowerOfTen(m, negative, k);
@@ -146,16 +166,28 @@ CONSOLE_ALWAYS_INLINE Extended SignedIntegerOverPowerOfTen(std::uint64_t m, bool
   }
   return SignedInteger(m, negative) / PowerOfTen(k);
 }
+CONSOLE_ALWAYS_INLINE Extended SignedIntegerScaled(std::uint64_t m, bool negative, int e) {
+  if (e > 0) return SignedIntegerTimesPowerOfTen(m, negative, e);
+  if (e < 0) return SignedIntegerOverPowerOfTen(m, negative, -e);
+  return SignedInteger(m, negative);
+}
 #else
+// The x87 loads the signed integer, with the sign, without a branch since signs come in any
+// order: a product or quotient rounded to nearest of -M is that of M negated.
 CONSOLE_ALWAYS_INLINE Extended SignedInteger(std::uint64_t m, bool negative) {
   const std::int64_t flip = -static_cast<std::int64_t>(negative);  // all ones for '-'
   return Extended((static_cast<std::int64_t>(m) ^ flip) - flip);
 }
-CONSOLE_ALWAYS_INLINE Extended SignedIntegerTimesPowerOfTen(std::uint64_t m, bool negative, int k) {
-  return SignedInteger(m, negative) * PowerOfTen(k);
-}
 CONSOLE_ALWAYS_INLINE Extended SignedIntegerOverPowerOfTen(std::uint64_t m, bool negative, int k) {
   return SignedInteger(m, negative) / PowerOfTen(k);
+}
+// Nor a branch on the exponent's sign, which comes in any order too: ±M × P(e) ÷ P(0),
+// ±M × P(0) ÷ P(-e) and ±M × P(0) ÷ P(0) are rounded only where the power is not P(0) = 1.
+CONSOLE_ALWAYS_INLINE Extended SignedIntegerScaled(std::uint64_t m, bool negative, int e) {
+  const int below = e >> std::numeric_limits<int>::digits;  // all ones when e < 0
+  const int up = e & ~below;
+  const int down = -e & below;
+  return SignedInteger(m, negative) * PowerOfTen(up) / PowerOfTen(down);
 }
 #endif
 
@@ -193,24 +225,19 @@ CONSOLE_ALWAYS_INLINE bool ConvertShortDecimalAt(const char* p, const char* cons
   }
   if (mantissa.count == 0) return false;  // nothing but a sign, or a '.'
   if (mantissa.value - 1 >= kLargestShortMantissa) return false;
-  if ((ByteOf<kReach>(p, end) | ('e' - 'E')) == 'e') [[unlikely]] {
+  if ((ByteOf<kReach>(p, end) | ('e' - 'E')) == 'e') {
     ++p;
     const char exponentSign = ByteOf<kReach>(p, end);
     p += (exponentSign == '-') | (exponentSign == '+');
-    const DigitRun exponent = LeadingDigits(WordOf<kReach>(p, end));
+    const DigitRun exponent = LeadingFewDigits(WordOf<kReach>(p, end));
     if (exponent.count == 0 || exponent.count == kDigitWord) return false;
     p += exponent.count;
     const int x = static_cast<int>(exponent.value);
     const int e = (exponentSign == '-' ? -x : x) - fractionDigits;
     if (e <= -kPowerStep || e >= kPowerStep) return false;
-    if (e > 0) {
-      value = SignedIntegerTimesPowerOfTen(mantissa.value, negative, e);
-    } else if (e < 0) {
-      value = SignedIntegerOverPowerOfTen(mantissa.value, negative, -e);
-    } else {
-      value = SignedInteger(mantissa.value, negative);
-    }
+    value = SignedIntegerScaled(mantissa.value, negative, e);
   } else {
+    // Lines of numbers without an exponent mostly have the same shape: a well-predicted branch.
     value = fractionDigits != 0
                 ? SignedIntegerOverPowerOfTen(mantissa.value, negative, fractionDigits)
                 : SignedInteger(mantissa.value, negative);
