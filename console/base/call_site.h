@@ -32,5 +32,11 @@
 // statement; and the common number's conversion stays inside the reader's one pass.
 #define CONSOLE_ALWAYS_INLINE [[gnu::always_inline]] inline
 
+// Kept together in one part of the program's code, with the other functions that every number
+// or block of input passes through, so that the loops over them touch few pages of code: each
+// read of a block may cost the processor its cache of page translations (where the system
+// isolates its own pages from the program's), and each page touched after it a walk again.
+#define CONSOLE_HOT [[gnu::hot]]
+
 // The address the current function returns to; only meaningful in a function kept out of line.
 #define CONSOLE_RETURN_ADDRESS() __builtin_extract_return_addr(__builtin_return_address(0))

@@ -60,7 +60,7 @@ CONSOLE_OUT_OF_LINE Extended SumOfDoublesChecked(double a, double b, const void*
 
 // The return address is taken on the way to a fault only: where it comes from the engine's
 // stack trace (WebAssembly), taking it costs far more than the operation.
-CONSOLE_OUT_OF_LINE double StoreDoubleChecked(Extended value) {
+CONSOLE_HOT CONSOLE_OUT_OF_LINE double StoreDoubleChecked(Extended value) {
   double stored;
   if (ToFiniteDouble(value, stored)) [[likely]] {
     return stored;
@@ -87,7 +87,7 @@ CONSOLE_OUT_OF_LINE Extended SumChecked(Extended a, Extended b) {
   return sum;
 }
 
-CONSOLE_OUT_OF_LINE Extended SumChecked(double a, double b) {
+CONSOLE_HOT CONSOLE_OUT_OF_LINE Extended SumChecked(double a, double b) {
   Extended sum;
   if (SumOfDoublesFinite(a, b, sum)) [[likely]] {
     return sum;

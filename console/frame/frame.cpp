@@ -173,7 +173,7 @@ bool FailureSupportInPlace() { return gFrame.failureSupport; }
 
 namespace detail {
 
-CONSOLE_OUT_OF_LINE void CheckIoHere() {
+CONSOLE_HOT CONSOLE_OUT_OF_LINE void CheckIoHere() {
   if (PendingIoError != 0) [[unlikely]] {
     RaisePendingIoError(CONSOLE_RETURN_ADDRESS());
   }

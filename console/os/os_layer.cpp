@@ -1,5 +1,6 @@
 #include "console/os/os_layer.h"
 
+#include "console/base/call_site.h"
 #include "console/base/codes.h"
 
 namespace console {
@@ -15,7 +16,7 @@ const OsLayer* gCurrent = &kSystemOsLayer;
 
 }  // namespace
 
-const OsLayer& Os() { return *gCurrent; }
+CONSOLE_HOT const OsLayer& Os() { return *gCurrent; }
 
 OsLayer InstallOsLayer(const OsLayer& layer) {
   const OsLayer previous = *gCurrent;

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "console/base/call_site.h"
 #include "console/os/os_layer.h"
 
 namespace console {
@@ -54,7 +55,7 @@ ssize_t TransferOnce(int handle, short readiness, Transfer transfer) {
   }
 }
 
-ReadResult Read(StandardHandle handle, std::uint8_t* buffer, std::size_t size) {
+CONSOLE_HOT ReadResult Read(StandardHandle handle, std::uint8_t* buffer, std::size_t size) {
   const ssize_t got = TransferOnce(handle, POLLIN, [&] { return ::read(handle, buffer, size); });
   if (got < 0) return {0, SystemCodeForErrno(errno)};
   return {static_cast<std::size_t>(got), 0};

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "console/base/call_site.h"
 #include "console/base/sizes.h"
 #include "console/os/os_layer.h"
 #include "console/streams/byte_scan.h"
@@ -38,7 +39,7 @@ bool ReadBlock(StandardStream& stream, std::size_t position) {
 
 namespace detail {
 
-InputBytes InputBytesAfterRead() {
+CONSOLE_HOT InputBytes InputBytesAfterRead() {
   if (!OpenInput()) return {};
   StandardStream& stream = StandardInput();
   if (stream.position == stream.end && !ReadBlock(stream, kInputBlockStart)) return {};
@@ -48,7 +49,7 @@ InputBytes InputBytesAfterRead() {
 
 }  // namespace detail
 
-bool ReadOnBehindUnread() {
+CONSOLE_HOT bool ReadOnBehindUnread() {
   StandardStream& stream = StandardInput();
   const std::size_t unread = stream.end - stream.position;
   const std::size_t position = kInputBlockStart - unread;

@@ -169,7 +169,7 @@ CONSOLE_OUT_OF_LINE Extended ReadRealOnward(bool ranOnToEnd) {
 
 }  // namespace
 
-Extended ReadReal() {
+CONSOLE_HOT Extended ReadReal() {
   // Most tokens are short decimals that end within the block, right at the next byte: such a
   // token is converted where it stands, in the one pass that finds its end, which a blank or
   // the end mark within the block must follow. Every other token goes the way of
