@@ -24,32 +24,13 @@ inline std::uint32_t FaultOf(Extended result, Extended a, Extended b) {
 
 // The store to double: the common case, a finite double, at once; any other in the general way,
 // with its check, at `address`.
-#if !CONSOLE_SOFT_EXTENDED
-inline bool ToFiniteDouble(Extended value, double& stored) {
-  stored = static_cast<double>(value);
-  return __builtin_isinf(stored) == 0;
-}
-#endif
-
 CONSOLE_OUT_OF_LINE double StoreDoubleCheckedInGeneral(Extended value, const void* address) {
   const auto stored = static_cast<double>(value);
   if (__builtin_isinf(stored) != 0 && IsFinite(value)) Fault(kFaultFloatOverflow, address);
   return stored;
 }
 
-// a + b of two doubles: the common case, a finite sum, at once; any other in the general way,
-// with its check, at `address`.
-#if CONSOLE_SOFT_EXTENDED
-inline bool SumOfDoublesFinite(double a, double b, Extended& sum) {
-  return SumOfDoubles(a, b, sum);
-}
-#else
-inline bool SumOfDoublesFinite(double a, double b, Extended& sum) {
-  sum = Extended(a) + Extended(b);
-  return IsFinite(sum);
-}
-#endif
-
+// a + b of two doubles in the general way, with its check, at `address`.
 CONSOLE_OUT_OF_LINE Extended SumOfDoublesChecked(double a, double b, const void* address) {
   const Extended sum = Extended(a) + Extended(b);
   if (const std::uint32_t fault = FaultOf(sum, Extended(a), Extended(b))) Fault(fault, address);
@@ -60,9 +41,9 @@ CONSOLE_OUT_OF_LINE Extended SumOfDoublesChecked(double a, double b, const void*
 
 // The return address is taken on the way to a fault only: where it comes from the engine's
 // stack trace (WebAssembly), taking it costs far more than the operation.
-CONSOLE_HOT CONSOLE_OUT_OF_LINE double StoreDoubleChecked(Extended value) {
+CONSOLE_OUT_OF_LINE double StoreDoubleChecked(Extended value) {
   double stored;
-  if (ToFiniteDouble(value, stored)) [[likely]] {
+  if (StoreIsFinite(value, stored)) [[likely]] {
     return stored;
   }
   return StoreDoubleCheckedInGeneral(value, CONSOLE_RETURN_ADDRESS());
@@ -87,9 +68,9 @@ CONSOLE_OUT_OF_LINE Extended SumChecked(Extended a, Extended b) {
   return sum;
 }
 
-CONSOLE_HOT CONSOLE_OUT_OF_LINE Extended SumChecked(double a, double b) {
+CONSOLE_OUT_OF_LINE Extended SumChecked(double a, double b) {
   Extended sum;
-  if (SumOfDoublesFinite(a, b, sum)) [[likely]] {
+  if (SumIsFinite(a, b, sum)) [[likely]] {
     return sum;
   }
   return SumOfDoublesChecked(a, b, CONSOLE_RETURN_ADDRESS());

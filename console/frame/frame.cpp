@@ -109,14 +109,6 @@ void RaiseFaultFailure(std::uint32_t faultCode, const void* address) {
   throw EInOutError(code, address);
 }
 
-// The I/O failure for the code that CheckIo found pending, raised at `address`. Out of line, so
-// that the check's common way, a code of 0, is a test and a return.
-[[noreturn]] CONSOLE_OUT_OF_LINE void RaisePendingIoError(const void* address) {
-  const std::int32_t code = PendingIoError;
-  PendingIoError = 0;
-  RaiseIoError(code, address);
-}
-
 // Every fault of the arithmetic comes to FailureForFault from the start of the process on: with
 // the failure support in place it raises the failure of its kind, without it the run-time
 // error line ends the program.
@@ -173,10 +165,12 @@ bool FailureSupportInPlace() { return gFrame.failureSupport; }
 
 namespace detail {
 
-CONSOLE_HOT CONSOLE_OUT_OF_LINE void CheckIoHere() {
-  if (PendingIoError != 0) [[unlikely]] {
-    RaisePendingIoError(CONSOLE_RETURN_ADDRESS());
-  }
+// The I/O failure for the code that CheckIo found pending. Only this is called: the check's
+// common way, a code of 0, is a test where the statement stands.
+CONSOLE_OUT_OF_LINE void RaisePendingIoErrorHere() {
+  const std::int32_t code = PendingIoError;
+  PendingIoError = 0;
+  RaiseIoError(code, CONSOLE_RETURN_ADDRESS());
 }
 
 }  // namespace detail

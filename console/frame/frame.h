@@ -6,6 +6,7 @@
 
 #include "console/base/call_site.h"
 #include "console/frame/failures.h"
+#include "console/streams/stream.h"
 
 namespace console {
 
@@ -33,10 +34,19 @@ bool FailureSupportInPlace();
 }  // namespace test_seam
 
 namespace detail {
-void CheckIoHere();
+// Raises EInOutError for the code pending, at the address its call returns to. Not declared
+// noreturn: the compiler would then merge the calls of a block's statements into one, and the
+// address would name one of them for all.
+void RaisePendingIoErrorHere();
 }  // namespace detail
 
 }  // namespace console
 
-// Closes a statement: raises EInOutError when one of its operations left a code pending.
-#define CONSOLE_CHECK_IO() CONSOLE_CHECKED_CALL(::console::detail::CheckIoHere())
+// Closes a statement: raises EInOutError when one of its operations left a code pending. The
+// test is made where the statement stands, and only the raise is called.
+#define CONSOLE_CHECK_IO()                                                \
+  do {                                                                    \
+    if (::console::PendingIoError != 0) [[unlikely]] {                    \
+      CONSOLE_CHECKED_CALL(::console::detail::RaisePendingIoErrorHere()); \
+    }                                                                     \
+  } while (0)
