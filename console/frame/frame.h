@@ -36,7 +36,8 @@ bool FailureSupportInPlace();
 namespace detail {
 // Raises EInOutError for the code pending, at the address its call returns to. Not declared
 // noreturn: the compiler would then merge the calls of a block's statements into one, and the
-// address would name one of them for all.
+// address would name one of them for all; CheckIo says instead that nothing after the call's
+// mark is reached, so that no register is restored between the call and its mark.
 void RaisePendingIoErrorHere();
 }  // namespace detail
 
@@ -48,5 +49,6 @@ void RaisePendingIoErrorHere();
   do {                                                                    \
     if (::console::PendingIoError != 0) [[unlikely]] {                    \
       CONSOLE_CHECKED_CALL(::console::detail::RaisePendingIoErrorHere()); \
+      __builtin_unreachable();                                            \
     }                                                                     \
   } while (0)
