@@ -16,10 +16,6 @@ namespace console {
 
 namespace {
 
-// Bytes 0x00 to 0x20 are blanks, but for 0x1A among them: the end of input, at which both scans
-// stop.
-constexpr std::uint8_t kLastBlankByte = 0x20;
-
 // A token that runs on to the block's end is moved before the next block, in front of its
 // start: every token fits there.
 static_assert(kRealTokenLimit <= kInputBlockStart && kIntegerTokenLimit <= kInputBlockStart);
@@ -130,17 +126,6 @@ Extended ReadAnyReal() {
   return DeliverReal(ConvertRealToken(token.data(), token.size()));
 }
 
-// A short decimal within the block from `start`, to `value` and `after`, followed by a blank or
-// the end mark: a number's scan reads whole words from its first byte on, past the end of the
-// block into the room after it, and stops at the block's end byte at the latest. False for any
-// other number.
-CONSOLE_ALWAYS_INLINE bool ConvertShortDecimalInBlock(const char* start, Extended& value,
-                                                      const char*& after) {
-  static_assert(detail::kShortDecimalReach <= kInputReadAhead);
-  return detail::ConvertShortDecimalAt<detail::WordReach::PastEnd>(start, nullptr, value, after) &&
-         static_cast<std::uint8_t>(*after) <= kLastBlankByte;
-}
-
 // ReadReal's way for a token that is not a short decimal ending within the block. A short
 // decimal that runs on to the block's end (as ReadReal has found, when `ranOnToEnd`) is joined
 // with the next block, until it ends within the block or with the input; any other token goes
@@ -153,7 +138,7 @@ CONSOLE_OUT_OF_LINE Extended ReadRealOnward(bool ranOnToEnd) {
     const auto* const blockEnd = reinterpret_cast<const char*>(stream.buffer + stream.end);
     Extended value;
     const char* after;
-    if (!ConvertShortDecimalInBlock(start, value, after)) break;
+    if (!detail::ConvertShortDecimalInBlock(start, value, after)) break;
     if (after == blockEnd && more) {
       more = ReadOnBehindUnread();
       continue;
@@ -169,37 +154,17 @@ CONSOLE_OUT_OF_LINE Extended ReadRealOnward(bool ranOnToEnd) {
 
 }  // namespace
 
-CONSOLE_HOT Extended ReadReal() {
-  // Most tokens are short decimals that end within the block, right at the next byte: such a
-  // token is converted where it stands, in the one pass that finds its end, which a blank or
-  // the end mark within the block must follow. Every other token goes the way of
-  // ReadRealOnward, out of line; an overflowing conversion raises EOverflow here, at a point
-  // inside the reader.
-  StandardStream& stream = StandardInput();
-  bool ranOnToEnd = false;
-  const std::size_t position = stream.position;
-  // A byte of the block: the block's end byte after it is a blank.
-  if (stream.buffer[position] > kLastBlankByte) [[likely]] {
-    const auto* const start = reinterpret_cast<const char*>(stream.buffer + position);
-    Extended value;
-    const char* after;
-    if (ConvertShortDecimalInBlock(start, value, after)) [[likely]] {
-      const auto next =
-          static_cast<std::size_t>(after - reinterpret_cast<const char*>(stream.buffer));
-      // The end of input has not been met before a token: no byte would be here then.
-      if (next != stream.end) [[likely]] {
-        stream.position = next;
-        return value;
-      }
-      ranOnToEnd = true;
-    }
-  }
+namespace detail {
+
+CONSOLE_HOT Extended ReadRealElsewhere(bool ranOnToEnd) {
   const Extended value = ReadRealOnward(ranOnToEnd);
   if (IsNan(value)) [[unlikely]] {
     CONSOLE_CHECKED_CALL(RaiseConversionOverflow());
   }
   return value;
 }
+
+}  // namespace detail
 
 std::int32_t ReadInteger() {
   const std::string_view token = CutToken(kIntegerTokenLimit);

@@ -180,7 +180,8 @@ TEST(NumberReaders, NegativeZeroKeepsItsSign) {
   EXPECT_TRUE(console::SignBit(ReadReal()));
 }
 
-// The reader's own address for an overflow: after the call in ReadReal that delivers the value.
+// The reader's own address for an overflow: in its way out of line, which every token that
+// overflows takes, after the call that delivers the value.
 TEST(NumberReaders, OverflowingConversionRaisesEOverflowInsideTheReader) {
   for (const std::string token : {"1e5000", "-1e5000"}) {
     FakeOs input;
@@ -192,10 +193,10 @@ TEST(NumberReaders, OverflowingConversionRaisesEOverflowInsideTheReader) {
     } catch (const console::EOverflow& failure) {
       EXPECT_EQ(failure.Record().code, console::kFaultFloatOverflow);
       const auto address = reinterpret_cast<std::uintptr_t>(failure.Record().address);
-      const auto reader = reinterpret_cast<std::uintptr_t>(
-          console_test::FunctionCode(reinterpret_cast<const void*>(&console::ReadReal)));
-      // Inside the reader: past its start, and within its code, which the always-inline
-      // short-decimal conversion makes some 6 KiB long in an unoptimised sanitizer build.
+      const auto reader = reinterpret_cast<std::uintptr_t>(console_test::FunctionCode(
+          reinterpret_cast<const void*>(&console::detail::ReadRealElsewhere)));
+      // Inside the reader: past its start, and within its code, which the short-decimal
+      // conversion, always built in, makes a few KiB long.
       constexpr std::uintptr_t kReaderSizeBound = 16384;
       EXPECT_GT(address, reader);
       EXPECT_LT(address, reader + kReaderSizeBound);
