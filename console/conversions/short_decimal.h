@@ -178,8 +178,10 @@ CONSOLE_ALWAYS_INLINE Extended SignedInteger(std::uint64_t m, bool negative) {
   const std::int64_t flip = -static_cast<std::int64_t>(negative);  // all ones for '-'
   return Extended((static_cast<std::int64_t>(m) ^ flip) - flip);
 }
+// The powers of a short decimal's digits after the '.', 10^1 to 10^19, are exact doubles.
+static_assert(kShortDecimalDigits <= kLargestExactDoublePowerOfTen);
 CONSOLE_ALWAYS_INLINE Extended SignedIntegerOverPowerOfTen(std::uint64_t m, bool negative, int k) {
-  return SignedInteger(m, negative) / PowerOfTen(k);
+  return SignedInteger(m, negative) / Extended(kExactDoublePowersOfTen[k]);
 }
 // Nor a branch on the exponent's sign, which comes in any order too: ±M × P(e) ÷ P(0),
 // ±M × P(0) ÷ P(-e) and ±M × P(0) ÷ P(0) are rounded only where the power is not P(0) = 1.
@@ -187,6 +189,10 @@ CONSOLE_ALWAYS_INLINE Extended SignedIntegerScaled(std::uint64_t m, bool negativ
   const int below = e >> std::numeric_limits<int>::digits;  // all ones when e < 0
   const int up = e & ~below;
   const int down = -e & below;
+  if ((up | down) <= kLargestExactDoublePowerOfTen) [[likely]] {
+    return SignedInteger(m, negative) * Extended(kExactDoublePowersOfTen[up]) /
+           Extended(kExactDoublePowersOfTen[down]);
+  }
   return SignedInteger(m, negative) * PowerOfTen(up) / PowerOfTen(down);
 }
 #endif
