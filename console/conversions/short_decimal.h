@@ -59,10 +59,9 @@ inline int LeadingDigitCount(std::uint64_t word, std::uint64_t& values) {
   return std::countr_zero(others) / 8;
 }
 
-// The run of digits at the start of the eight bytes of `word` (WordAt's order), and its value.
-inline DigitRun LeadingDigits(std::uint64_t word) {
-  std::uint64_t values;
-  const int count = LeadingDigitCount(word, values);
+// The value of the first `count` digits, at most eight, of `values`, each byte a digit's value
+// (LeadingDigitCount's).
+inline std::uint64_t DigitsValue(std::uint64_t values, int count) {
   // The digits moved up to the top bytes, zeros below them as leading zeros (nothing is left
   // of a run of none); then neighbouring digits are combined into pairs, and pairs into the
   // whole, in parallel, the earlier digit always the more significant.
@@ -72,7 +71,14 @@ inline DigitRun LeadingDigits(std::uint64_t word) {
   v = ((v & kFirstAndThirdPair) * (100 + (1000000ull << 32)) +
        ((v >> 16) & kFirstAndThirdPair) * (1 + (10000ull << 32))) >>
       32;
-  return {v, count};
+  return v;
+}
+
+// The run of digits at the start of the eight bytes of `word` (WordAt's order), and its value.
+inline DigitRun LeadingDigits(std::uint64_t word) {
+  std::uint64_t values;
+  const int count = LeadingDigitCount(word, values);
+  return {DigitsValue(values, count), count};
 }
 
 // LeadingDigits for a run that is seldom longer than two digits, as an exponent's: one or two
@@ -81,7 +87,8 @@ inline DigitRun LeadingDigits(std::uint64_t word) {
 inline DigitRun LeadingFewDigits(std::uint64_t word) {
   std::uint64_t values;
   const int count = LeadingDigitCount(word, values);
-  if (count > 2) [[unlikely]] return LeadingDigits(word);
+  if (count > 2) [[unlikely]]
+    return LeadingDigits(word);
   const auto two = static_cast<std::uint64_t>(count >> 1);  // 1 for two digits, else 0
   const std::uint64_t first = values & 0xFF;
   const std::uint64_t second = (values >> 8) & 0xFF;
@@ -123,11 +130,10 @@ CONSOLE_ALWAYS_INLINE char ByteOf(const char* p, const char* end) {
   }
 }
 
-// Takes a run of digits at `p`, a word at a time, up to three words: false when it has more
-// than kShortDecimalDigits digits.
+// Takes a run of digits at `p`, a word at a time, up to three words, `run` already holding
+// the run of the first word: false when it has more than kShortDecimalDigits digits.
 template <WordReach kReach>
-CONSOLE_ALWAYS_INLINE bool TakeDigitRun(const char*& p, const char* end, DigitRun& run) {
-  run = LeadingDigits(WordOf<kReach>(p, end));
+CONSOLE_ALWAYS_INLINE bool ContinueDigitRun(const char*& p, const char* end, DigitRun& run) {
   if (run.count == kDigitWord) [[unlikely]] {
     DigitRun more = LeadingDigits(WordOf<kReach>(p + kDigitWord, end));
     run.value = run.value * kUint64PowersOfTen[more.count] + more.value;
@@ -140,6 +146,24 @@ CONSOLE_ALWAYS_INLINE bool TakeDigitRun(const char*& p, const char* end, DigitRu
     }
   }
   p += run.count;
+  return true;
+}
+
+// Takes a run of digits at `p`, a word at a time, up to three words: false when it has more
+// than kShortDecimalDigits digits.
+template <WordReach kReach>
+CONSOLE_ALWAYS_INLINE bool TakeDigitRun(const char*& p, const char* end, DigitRun& run) {
+  run = LeadingDigits(WordOf<kReach>(p, end));
+  return ContinueDigitRun<kReach>(p, end, run);
+}
+
+// M of the digits of a whole part and of its fraction, each a run of kShortDecimalDigits at
+// most: false for more than kShortDecimalDigits digits in all, but where the whole part's are
+// zeros (0.0012345678901234567), which add nothing to M: M is then the fraction's run.
+inline bool JoinFraction(DigitRun& mantissa, const DigitRun& fraction) {
+  if (mantissa.count + fraction.count > kShortDecimalDigits && mantissa.value != 0) return false;
+  mantissa.value = mantissa.value * kUint64PowersOfTen[fraction.count] + fraction.value;
+  mantissa.count += fraction.count;
   return true;
 }
 
@@ -213,21 +237,43 @@ CONSOLE_ALWAYS_INLINE bool ConvertShortDecimalAt(const char* p, const char* cons
   const char sign = ByteOf<kReach>(p, end);
   const bool negative = sign == '-';
   p += (sign == '-') | (sign == '+');
+  std::uint64_t wholeValues;
+  const int wholeCount = LeadingDigitCount(WordOf<kReach>(p, end), wholeValues);
   DigitRun mantissa;
-  if (!TakeDigitRun<kReach>(p, end, mantissa)) return false;
   int fractionDigits = 0;
-  if (ByteOf<kReach>(p, end) == '.') {
-    ++p;
-    DigitRun fraction;
-    if (!TakeDigitRun<kReach>(p, end, fraction)) return false;
-    // More than 19 digits only where the whole part's are zeros (0.0012345678901234567), which
-    // add nothing to M: M is then the fraction's run, which TakeDigitRun has kept to 19.
-    if (mantissa.count + fraction.count > kShortDecimalDigits && mantissa.value != 0) {
-      return false;
+  if (wholeCount < kDigitWord && ByteOf<kReach>(p + wholeCount, end) == '.') {
+    const char* const fractionStart = p + wholeCount + 1;
+    std::uint64_t fractionValues;
+    const int fractionCount = LeadingDigitCount(WordOf<kReach>(fractionStart, end), fractionValues);
+    if (wholeCount + fractionCount < kDigitWord) {
+      // Both runs within eight digits: the fraction's digits are put behind the whole part's
+      // in one word, and combined once.
+      const std::uint64_t wholeBytes = (std::uint64_t{1} << (8 * wholeCount)) - 1;
+      const std::uint64_t joined = (wholeValues & wholeBytes) | fractionValues << (8 * wholeCount);
+      mantissa = {DigitsValue(joined, wholeCount + fractionCount), wholeCount + fractionCount};
+      fractionDigits = fractionCount;
+      p = fractionStart + fractionCount;
+    } else {
+      mantissa = {DigitsValue(wholeValues, wholeCount), wholeCount};
+      DigitRun fraction{DigitsValue(fractionValues, fractionCount), fractionCount};
+      p = fractionStart;
+      if (!ContinueDigitRun<kReach>(p, end, fraction) || !JoinFraction(mantissa, fraction)) {
+        return false;
+      }
+      fractionDigits = fraction.count;
     }
-    mantissa.value = mantissa.value * kUint64PowersOfTen[fraction.count] + fraction.value;
-    mantissa.count += fraction.count;
-    fractionDigits = fraction.count;
+  } else {
+    mantissa = {DigitsValue(wholeValues, wholeCount), wholeCount};
+    if (!ContinueDigitRun<kReach>(p, end, mantissa)) return false;
+    // A '.' after a whole part of eight digits or more.
+    if (ByteOf<kReach>(p, end) == '.') {
+      ++p;
+      DigitRun fraction;
+      if (!TakeDigitRun<kReach>(p, end, fraction) || !JoinFraction(mantissa, fraction)) {
+        return false;
+      }
+      fractionDigits = fraction.count;
+    }
   }
   if (mantissa.count == 0) return false;  // nothing but a sign, or a '.'
   if (mantissa.value - 1 >= kLargestShortMantissa) return false;
