@@ -25,9 +25,13 @@ CONSOLE_ALWAYS_INLINE bool StoreIsFinite(Extended value, double& stored) {
   stored = static_cast<double>(value);
   return __builtin_isinf(stored) == 0;
 }
+// The extended sum of two doubles is finite when their sum in double is: only an infinity or a
+// NaN among them makes it otherwise, and that makes the double sum so too. (The double sum may
+// also overflow where the extended one does not: such a sum goes the checked way.) The double
+// sum is tested, apart from the x87's, without loading the extended format's largest value.
 CONSOLE_ALWAYS_INLINE bool SumIsFinite(double a, double b, Extended& sum) {
   sum = Extended(a) + Extended(b);
-  return IsFinite(sum);
+  return __builtin_isfinite(a + b) != 0;
 }
 #else
 // The software type's inline store takes values in the double's normal range only.

@@ -241,8 +241,11 @@ CONSOLE_ALWAYS_INLINE bool ConvertShortDecimalAt(const char* p, const char* cons
   const int wholeCount = LeadingDigitCount(WordOf<kReach>(p, end), wholeValues);
   DigitRun mantissa;
   int fractionDigits = 0;
-  if (wholeCount < kDigitWord && ByteOf<kReach>(p + wholeCount, end) == '.') {
-    const char* const fractionStart = p + wholeCount + 1;
+  if (wholeCount < kDigitWord) {
+    // The fraction's run after the '.', or, without one, a run of none where the whole part
+    // ends: no branch, since tokens with and without a '.' come in any order.
+    const bool dot = ByteOf<kReach>(p + wholeCount, end) == '.';
+    const char* const fractionStart = p + wholeCount + (dot ? 1 : 0);
     std::uint64_t fractionValues;
     const int fractionCount = LeadingDigitCount(WordOf<kReach>(fractionStart, end), fractionValues);
     if (wholeCount + fractionCount < kDigitWord) {
@@ -254,6 +257,7 @@ CONSOLE_ALWAYS_INLINE bool ConvertShortDecimalAt(const char* p, const char* cons
       fractionDigits = fractionCount;
       p = fractionStart + fractionCount;
     } else {
+      // Only after a '.': without one the fraction's run is empty.
       mantissa = {DigitsValue(wholeValues, wholeCount), wholeCount};
       DigitRun fraction{DigitsValue(fractionValues, fractionCount), fractionCount};
       p = fractionStart;
