@@ -18,8 +18,9 @@ Extended SumChecked(double a, double b);
 
 namespace console::detail {
 // The common cases of the store and of the sum, made where the statement stands: a store that
-// gives a finite double, into `stored`; a finite sum, into `sum`. False for any other, which the
-// checked call forms again and checks.
+// gives a finite double, into `stored`; a finite sum, into `sum`. False for any other (the
+// software type's store: for any value outside the double's normal range), which the checked
+// call forms again and checks.
 #if !CONSOLE_SOFT_EXTENDED
 CONSOLE_ALWAYS_INLINE bool StoreIsFinite(Extended value, double& stored) {
   stored = static_cast<double>(value);
@@ -34,7 +35,6 @@ CONSOLE_ALWAYS_INLINE bool SumIsFinite(double a, double b, Extended& sum) {
   return __builtin_isfinite(a + b) != 0;
 }
 #else
-// The software type's inline store takes values in the double's normal range only.
 CONSOLE_ALWAYS_INLINE bool StoreIsFinite(Extended value, double& stored) {
   return ToFiniteDouble(value, stored);
 }

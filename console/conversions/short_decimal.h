@@ -87,8 +87,9 @@ inline DigitRun LeadingDigits(std::uint64_t word) {
 inline DigitRun LeadingFewDigits(std::uint64_t word) {
   std::uint64_t values;
   const int count = LeadingDigitCount(word, values);
-  if (count > 2) [[unlikely]]
+  if (count > 2) [[unlikely]] {
     return LeadingDigits(word);
+  }
   const auto two = static_cast<std::uint64_t>(count >> 1);  // 1 for two digits, else 0
   const std::uint64_t first = values & 0xFF;
   const std::uint64_t second = (values >> 8) & 0xFF;
@@ -209,6 +210,7 @@ CONSOLE_ALWAYS_INLINE Extended SignedIntegerOverPowerOfTen(std::uint64_t m, bool
 }
 // Nor a branch on the exponent's sign, which comes in any order too: ±M × P(e) ÷ P(0),
 // ±M × P(0) ÷ P(-e) and ±M × P(0) ÷ P(0) are rounded only where the power is not P(0) = 1.
+// Powers up to 10^22 are taken as exact doubles.
 CONSOLE_ALWAYS_INLINE Extended SignedIntegerScaled(std::uint64_t m, bool negative, int e) {
   const int below = e >> std::numeric_limits<int>::digits;  // all ones when e < 0
   const int up = e & ~below;
@@ -223,14 +225,14 @@ CONSOLE_ALWAYS_INLINE Extended SignedIntegerScaled(std::uint64_t m, bool negativ
 
 // The common number, a short decimal: an optional sign, digits with at most one '.' among
 // them, kShortDecimalDigits at most (those of a whole part of zeros not counted), and maybe an
-// exponent of fewer than eight digits, read
-// from `p` up to the first byte that cannot go on with it, which goes to `after`; its decimal
-// exponent e, the exponent less the digits after the '.', below 32 in size. M is exact in a
-// 64-bit integer, and the steps give V = M × P(e) or M ÷ P(-e), or M when e is 0, which is
-// ConvertRealPrefix's result: no product of M, below 10^19, and P(31) overflows. One word, or a
-// few, for each run of digits. False for any other number (nothing but a sign, more digits, no
-// nonzero digit, M of 2^63 or more, an exponent without digits or of eight digits or more, a
-// larger decimal exponent).
+// exponent of fewer than eight digits, read from `p` up to the first byte that cannot go on
+// with it, which goes to `after`; its decimal exponent e, the exponent less the digits after
+// the '.', below 32 in size. M is exact in a 64-bit integer, and the steps give V = M × P(e) or
+// M ÷ P(-e), or M when e is 0, which is ConvertRealPrefix's result: no product of M, below
+// 10^19, and P(31) overflows. One word for the digits before and after the '.' when they are
+// fewer than eight in all, else one word, or a few, for each run. False for any other number
+// (nothing but a sign, more digits, no nonzero digit, M of 2^63 or more, an exponent without
+// digits or of eight digits or more, a larger decimal exponent).
 template <WordReach kReach>
 CONSOLE_ALWAYS_INLINE bool ConvertShortDecimalAt(const char* p, const char* const end,
                                                  Extended& value, const char*& after) {
