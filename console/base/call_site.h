@@ -4,7 +4,11 @@
 // after it. The checks are called through the macros built on these.
 #pragma once
 
-#define CONSOLE_CALL_SITE_MARK() __asm__ volatile("nop" ::: "memory")
+// Each marker carries a number of its own (an operand the instruction does not use): a check
+// that raises on its rare way is followed by nothing the program reaches, and identical such
+// ways, a call and its marker, would otherwise be merged by the compiler into one, whose
+// address would name one of the statements for all.
+#define CONSOLE_CALL_SITE_MARK() __asm__ volatile("nop" ::"i"(__COUNTER__) : "memory")
 
 // A checked call without a value.
 #define CONSOLE_CHECKED_CALL(call) \

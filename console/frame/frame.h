@@ -35,9 +35,8 @@ bool FailureSupportInPlace();
 
 namespace detail {
 // Raises EInOutError for the code pending, at the address its call returns to. Not declared
-// noreturn: the compiler would then merge the calls of a block's statements into one, and the
-// address would name one of them for all; CheckIo says instead that nothing after the call's
-// mark is reached, so that no register is restored between the call and its mark.
+// noreturn, which would leave out the marker after its call; CheckIo says instead that nothing
+// after the marker is reached, so that no register is restored between the call and it.
 void RaisePendingIoErrorHere();
 }  // namespace detail
 
