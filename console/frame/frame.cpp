@@ -167,8 +167,9 @@ namespace detail {
 
 // The I/O failure for the code that CheckIo found pending. Only this is called: the check's
 // common way, a code of 0, is a test where the statement stands.
-CONSOLE_OUT_OF_LINE void RaisePendingIoErrorHere() {
+CONSOLE_OUT_OF_LINE void CheckIoHere() {
   const std::int32_t code = PendingIoError;
+  if (code == 0) return;
   PendingIoError = 0;
   RaiseIoError(code, CONSOLE_RETURN_ADDRESS());
 }

@@ -34,20 +34,21 @@ bool FailureSupportInPlace();
 }  // namespace test_seam
 
 namespace detail {
-// Raises EInOutError for the code pending, at the address its call returns to. Not declared
-// noreturn, which would leave out the marker after its call; CheckIo says instead that nothing
-// after the marker is reached, so that no register is restored between the call and it.
-void RaisePendingIoErrorHere();
+// Raises EInOutError when a code is pending, at the address its call returns to. CheckIo calls
+// it only when one is, and says that nothing after the call's marker is reached, so that no
+// register is restored between the call and the marker. It returns when no code is pending, so
+// that no compiler takes it for a function that never returns, which would leave the marker out.
+void CheckIoHere();
 }  // namespace detail
 
 }  // namespace console
 
 // Closes a statement: raises EInOutError when one of its operations left a code pending. The
 // test is made where the statement stands, and only the raise is called.
-#define CONSOLE_CHECK_IO()                                                \
-  do {                                                                    \
-    if (::console::PendingIoError != 0) [[unlikely]] {                    \
-      CONSOLE_CHECKED_CALL(::console::detail::RaisePendingIoErrorHere()); \
-      __builtin_unreachable();                                            \
-    }                                                                     \
+#define CONSOLE_CHECK_IO()                                    \
+  do {                                                        \
+    if (::console::PendingIoError != 0) [[unlikely]] {        \
+      CONSOLE_CHECKED_CALL(::console::detail::CheckIoHere()); \
+      __builtin_unreachable();                                \
+    }                                                         \
   } while (0)
