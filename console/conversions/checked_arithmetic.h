@@ -3,24 +3,52 @@
 // address its call returns to. Underflow, denormal operands and inexact results never raise.
 #pragma once
 
+#include <cstdint>
+
 #include "console/base/call_site.h"
+#include "console/base/codes.h"
 #include "console/conversions/extended.h"
 
 namespace console::detail {
-double StoreDoubleChecked(Extended value);
 Extended ProductChecked(Extended a, Extended b);
 Extended QuotientChecked(Extended a, Extended b);
-Extended SumChecked(Extended a, Extended b);
-// The sum of two doubles, loaded into the extended format: the same as the sum of the loaded
-// values, which the software type forms without loading them.
-Extended SumChecked(double a, double b);
-}  // namespace console::detail
 
-namespace console::detail {
+// Raises the floating-point fault `fault` at the address its call returns to; returns for 0,
+// so that no compiler takes it for a function that never returns, which would leave out the
+// marker after its call.
+void RaiseFaultHere(std::uint32_t fault);
+
+// The fault of an operation on a and b that gave `result`, or 0: a NaN from operands that are
+// not NaN is an invalid operation (∞ − ∞, 0 × ∞, 0 ÷ 0, ∞ ÷ ∞), an infinity from finite operands
+// an overflow. A finite result, the common case, has no fault and is told apart first.
+inline std::uint32_t FaultOf(Extended result, Extended a, Extended b) {
+  if (IsFinite(result)) return 0;
+  if (IsNan(result) && !IsNan(a) && !IsNan(b)) return kFaultFloatInvalidOperation;
+  if (IsFinite(a) && IsFinite(b)) return kFaultFloatOverflow;
+  return 0;
+}
+
+// The fault of a store to double that gave `stored`: an overflow where a finite value gave an
+// infinity.
+inline std::uint32_t StoreFault(Extended value, double stored) {
+  return __builtin_isinf(stored) != 0 && IsFinite(value) ? kFaultFloatOverflow : 0;
+}
+
+// The store and the sum in full, without their checks: the software type's out of line.
+#if !CONSOLE_SOFT_EXTENDED
+inline double StoreInGeneral(Extended value) { return static_cast<double>(value); }
+#else
+double StoreInGeneral(Extended value);
+#endif
+// The sum of two doubles, loaded into the extended format: the same as the sum of the loaded
+// values, which the software type forms without loading them where it can.
+inline Extended SumInGeneral(double a, double b) { return Extended(a) + Extended(b); }
+inline Extended SumInGeneral(Extended a, Extended b) { return a + b; }
+
 // The common cases of the store and of the sum, made where the statement stands: a store that
 // gives a finite double, into `stored`; a finite sum, into `sum`. False for any other (the
-// software type's store: for any value outside the double's normal range), which the checked
-// call forms again and checks.
+// software type's store: for any value outside the double's normal range), which is then formed
+// in full and checked.
 #if !CONSOLE_SOFT_EXTENDED
 CONSOLE_ALWAYS_INLINE bool StoreIsFinite(Extended value, double& stored) {
   stored = static_cast<double>(value);
@@ -28,8 +56,9 @@ CONSOLE_ALWAYS_INLINE bool StoreIsFinite(Extended value, double& stored) {
 }
 // The extended sum of two doubles is finite when their sum in double is: only an infinity or a
 // NaN among them makes it otherwise, and that makes the double sum so too. (The double sum may
-// also overflow where the extended one does not: such a sum goes the checked way.) The double
-// sum is tested, apart from the x87's, without loading the extended format's largest value.
+// also overflow where the extended one does not: such a sum is formed again and checked.) The
+// double sum is tested, apart from the x87's, without loading the extended format's largest
+// value.
 CONSOLE_ALWAYS_INLINE bool SumIsFinite(double a, double b, Extended& sum) {
   sum = Extended(a) + Extended(b);
   return __builtin_isfinite(a + b) != 0;
@@ -48,18 +77,30 @@ CONSOLE_ALWAYS_INLINE bool SumIsFinite(Extended a, Extended b, Extended& sum) {
 }
 }  // namespace console::detail
 
+// Raises `fault` unless it is 0, at the address of the statement that stands here. Nothing
+// after the call's marker is reached, so that no register is restored between the call and the
+// marker, and the address names this statement.
+#define CONSOLE_RAISE_FAULT_IF(fault)                                         \
+  do {                                                                        \
+    const std::uint32_t consoleFault_ = (fault);                              \
+    if (consoleFault_ != 0) [[unlikely]] {                                    \
+      CONSOLE_CHECKED_CALL(::console::detail::RaiseFaultHere(consoleFault_)); \
+      __builtin_unreachable();                                                \
+    }                                                                         \
+  } while (0)
+
 // Rounds an extended value to double as a store into a double variable does; a finite value
 // beyond the double range raises EOverflow. Only a value that does not give a finite double
-// calls the check.
-#define CONSOLE_STORE_DOUBLE(value)                                                      \
-  __extension__({                                                                        \
-    const ::console::Extended consoleValue_ = (value);                                   \
-    double consoleStored_;                                                               \
-    if (!::console::detail::StoreIsFinite(consoleValue_, consoleStored_)) [[unlikely]] { \
-      consoleStored_ =                                                                   \
-          CONSOLE_CHECKED_VALUE(::console::detail::StoreDoubleChecked(consoleValue_));   \
-    }                                                                                    \
-    consoleStored_;                                                                      \
+// at once is stored in full and checked.
+#define CONSOLE_STORE_DOUBLE(value)                                                         \
+  __extension__({                                                                           \
+    const ::console::Extended consoleValue_ = (value);                                      \
+    double consoleStored_;                                                                  \
+    if (!::console::detail::StoreIsFinite(consoleValue_, consoleStored_)) [[unlikely]] {    \
+      consoleStored_ = ::console::detail::StoreInGeneral(consoleValue_);                    \
+      CONSOLE_RAISE_FAULT_IF(::console::detail::StoreFault(consoleValue_, consoleStored_)); \
+    }                                                                                       \
+    consoleStored_;                                                                         \
   })
 // a × b, a ÷ b and a + b rounded to extended, raising on overflow, invalid operation and
 // division by zero.
@@ -67,14 +108,16 @@ CONSOLE_ALWAYS_INLINE bool SumIsFinite(Extended a, Extended b, Extended& sum) {
   CONSOLE_CHECKED_VALUE(::console::detail::ProductChecked((a), (b)))
 #define CONSOLE_EXTENDED_QUOTIENT(a, b) \
   CONSOLE_CHECKED_VALUE(::console::detail::QuotientChecked((a), (b)))
-// Only a sum that is not finite calls the check.
-#define CONSOLE_EXTENDED_SUM(a, b)                                                              \
-  __extension__({                                                                               \
-    const auto consoleA_ = (a);                                                                 \
-    const auto consoleB_ = (b);                                                                 \
-    ::console::Extended consoleSum_;                                                            \
-    if (!::console::detail::SumIsFinite(consoleA_, consoleB_, consoleSum_)) [[unlikely]] {      \
-      consoleSum_ = CONSOLE_CHECKED_VALUE(::console::detail::SumChecked(consoleA_, consoleB_)); \
-    }                                                                                           \
-    consoleSum_;                                                                                \
+// Only a sum that is not finite at once is formed in full and checked.
+#define CONSOLE_EXTENDED_SUM(a, b)                                                         \
+  __extension__({                                                                          \
+    const auto consoleA_ = (a);                                                            \
+    const auto consoleB_ = (b);                                                            \
+    ::console::Extended consoleSum_;                                                       \
+    if (!::console::detail::SumIsFinite(consoleA_, consoleB_, consoleSum_)) [[unlikely]] { \
+      consoleSum_ = ::console::detail::SumInGeneral(consoleA_, consoleB_);                 \
+      CONSOLE_RAISE_FAULT_IF(::console::detail::FaultOf(                                   \
+          consoleSum_, ::console::Extended(consoleA_), ::console::Extended(consoleB_)));   \
+    }                                                                                      \
+    consoleSum_;                                                                           \
   })
