@@ -73,8 +73,8 @@ std::string_view CutToken(std::size_t limit) {
   }
 }
 
-// What ReadReal's way out of line gives for a conversion that overflowed, for ReadReal to raise
-// EOverflow: a NaN, which no token converts to.
+// What ReadReal's way out of line gives for a conversion that overflowed, for ReadRealElsewhere
+// to raise EOverflow: a NaN, which no token converts to.
 constexpr Extended kOverflowMark =
     ExtendedFromBits(kExtendedExponentMask, kExtendedIntegerBit | kExtendedIntegerBit >> 1);
 
