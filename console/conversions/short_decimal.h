@@ -88,7 +88,7 @@ inline DigitRun LeadingFewDigits(std::uint64_t word) {
   std::uint64_t values;
   const int count = LeadingDigitCount(word, values);
   if (count > 2) [[unlikely]] {
-    return LeadingDigits(word);
+    return {DigitsValue(values, count), count};
   }
   const auto two = static_cast<std::uint64_t>(count >> 1);  // 1 for two digits, else 0
   const std::uint64_t first = values & 0xFF;

@@ -64,6 +64,7 @@ CONSOLE_ALWAYS_INLINE Extended ReadReal() {
   }
   return detail::ReadRealElsewhere(ranOnToEnd);
 }
+
 // An integer token of at most kIntegerTokenLimit bytes; 0 at the end of input.
 std::int32_t ReadInteger();
 
