@@ -1,7 +1,7 @@
-// Checks that raise a failure report the address their call returns to. Right after such a
-// call a marker instruction is placed that belongs to the caller's source line, so that the
-// printed address, looked up with addr2line, names the statement that failed and not the one
-// after it. The checks are called through the macros built on these.
+// Where the code of a raise and of the number readers goes. A raise reports the address its
+// call returns to; right after such a call a marker instruction is placed that belongs to the
+// caller's source line, so that the printed address, looked up with addr2line, names the
+// statement that failed and not the one after it. Every raise goes through CONSOLE_RAISE.
 #pragma once
 
 // Each marker carries a number of its own (an operand the instruction does not use): a check
@@ -10,20 +10,34 @@
 // address would name one of the statements for all.
 #define CONSOLE_CALL_SITE_MARK() __asm__ volatile("nop" ::"i"(__COUNTER__) : "memory")
 
-// A checked call without a value.
-#define CONSOLE_CHECKED_CALL(call) \
-  do {                             \
-    call;                          \
-    CONSOLE_CALL_SITE_MARK();      \
+// The one way to raise at the address of the statement where it stands: `raise` is the call of
+// a function kept out of line that raises at the address its call returns to, and that returns
+// when it finds nothing to raise, so that no compiler takes it for a function that never
+// returns. Its call is followed by the marker, and nothing after the marker is reached.
+//
+// Why: the address a call returns to is the byte after the call. After a call that the compiler
+// knows never returns, nothing of the caller is placed: that byte is then the first of the next
+// function, or lies past the caller's end, and addr2line names no line for it. The marker is an
+// instruction of the raise's own source line, so the address names that line; and since nothing
+// after it is reached, no register is restored between the call and the marker, which could
+// otherwise be placed on another line.
+#define CONSOLE_RAISE(raise)    \
+  do {                          \
+    raise;                      \
+    CONSOLE_CALL_SITE_MARK();   \
+    __builtin_unreachable();    \
   } while (0)
 
-// A checked call whose value is used.
-#define CONSOLE_CHECKED_VALUE(call)     \
-  __extension__({                       \
-    auto consoleCheckedValue_ = (call); \
-    CONSOLE_CALL_SITE_MARK();           \
-    consoleCheckedValue_;               \
-  })
+// For a function that raises through CONSOLE_RAISE: `value` as one the compiler cannot know in
+// advance, so that a raise with a constant (an overflow's fault code) is still a call that may
+// return, even in a copy of the function made for that constant.
+namespace console {
+template <typename Value>
+[[gnu::always_inline]] inline Value NotKnownInAdvance(Value value) {
+  volatile Value opaque = value;
+  return opaque;
+}
+}  // namespace console
 
 // Where a function's code goes matters to the report: its address must name the statement.
 //

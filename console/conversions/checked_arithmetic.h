@@ -1,6 +1,7 @@
 // The checked operations of the extended arithmetic: each raises EOverflow, EInvalidOp or
 // EZeroDivide (through the fault raiser) exactly where a result cannot be delivered, at the
-// address its call returns to. Underflow, denormal operands and inexact results never raise.
+// address of the statement that stands there. Underflow, denormal operands and inexact results
+// never raise.
 #pragma once
 
 #include <cstdint>
@@ -8,15 +9,9 @@
 #include "console/base/call_site.h"
 #include "console/base/codes.h"
 #include "console/conversions/extended.h"
+#include "console/conversions/fault.h"
 
 namespace console::detail {
-Extended ProductChecked(Extended a, Extended b);
-Extended QuotientChecked(Extended a, Extended b);
-
-// Raises the floating-point fault `fault` at the address its call returns to; returns for 0,
-// so that no compiler takes it for a function that never returns, which would leave out the
-// marker after its call.
-void RaiseFaultHere(std::uint32_t fault);
 
 // The fault of an operation on a and b that gave `result`, or 0: a NaN from operands that are
 // not NaN is an invalid operation (∞ − ∞, 0 × ∞, 0 ÷ 0, ∞ ÷ ∞), an infinity from finite operands
@@ -26,6 +21,14 @@ inline std::uint32_t FaultOf(Extended result, Extended a, Extended b) {
   if (IsNan(result) && !IsNan(a) && !IsNan(b)) return kFaultFloatInvalidOperation;
   if (IsFinite(a) && IsFinite(b)) return kFaultFloatOverflow;
   return 0;
+}
+
+// The fault of a quotient a ÷ b that gave `quotient`: a division of a finite nonzero a by zero,
+// or FaultOf's.
+inline std::uint32_t QuotientFault(Extended quotient, Extended a, Extended b) {
+  if (IsFinite(quotient)) return 0;
+  if (b == 0 && IsFinite(a) && a != 0) return kFaultFloatDivideByZero;
+  return FaultOf(quotient, a, b);
 }
 
 // The fault of a store to double that gave `stored`: an overflow where a finite value gave an
@@ -77,18 +80,6 @@ CONSOLE_ALWAYS_INLINE bool SumIsFinite(Extended a, Extended b, Extended& sum) {
 }
 }  // namespace console::detail
 
-// Raises `fault` unless it is 0, at the address of the statement that stands here. Nothing
-// after the call's marker is reached, so that no register is restored between the call and the
-// marker, and the address names this statement.
-#define CONSOLE_RAISE_FAULT_IF(fault)                                         \
-  do {                                                                        \
-    const std::uint32_t consoleFault_ = (fault);                              \
-    if (consoleFault_ != 0) [[unlikely]] {                                    \
-      CONSOLE_CHECKED_CALL(::console::detail::RaiseFaultHere(consoleFault_)); \
-      __builtin_unreachable();                                                \
-    }                                                                         \
-  } while (0)
-
 // Rounds an extended value to double as a store into a double variable does; a finite value
 // beyond the double range raises EOverflow. Only a value that does not give a finite double
 // at once is stored in full and checked.
@@ -104,10 +95,23 @@ CONSOLE_ALWAYS_INLINE bool SumIsFinite(Extended a, Extended b, Extended& sum) {
   })
 // a × b, a ÷ b and a + b rounded to extended, raising on overflow, invalid operation and
 // division by zero.
-#define CONSOLE_EXTENDED_PRODUCT(a, b) \
-  CONSOLE_CHECKED_VALUE(::console::detail::ProductChecked((a), (b)))
-#define CONSOLE_EXTENDED_QUOTIENT(a, b) \
-  CONSOLE_CHECKED_VALUE(::console::detail::QuotientChecked((a), (b)))
+#define CONSOLE_EXTENDED_PRODUCT(a, b)                                                  \
+  __extension__({                                                                       \
+    const ::console::Extended consoleA_ = (a);                                          \
+    const ::console::Extended consoleB_ = (b);                                          \
+    const ::console::Extended consoleProduct_ = consoleA_ * consoleB_;                  \
+    CONSOLE_RAISE_FAULT_IF(::console::detail::FaultOf(consoleProduct_, consoleA_, consoleB_)); \
+    consoleProduct_;                                                                    \
+  })
+#define CONSOLE_EXTENDED_QUOTIENT(a, b)                                                     \
+  __extension__({                                                                           \
+    const ::console::Extended consoleA_ = (a);                                              \
+    const ::console::Extended consoleB_ = (b);                                              \
+    const ::console::Extended consoleQuotient_ = consoleA_ / consoleB_;                     \
+    CONSOLE_RAISE_FAULT_IF(                                                                 \
+        ::console::detail::QuotientFault(consoleQuotient_, consoleA_, consoleB_));          \
+    consoleQuotient_;                                                                       \
+  })
 // Only a sum that is not finite at once is formed in full and checked.
 #define CONSOLE_EXTENDED_SUM(a, b)                                                         \
   __extension__({                                                                          \

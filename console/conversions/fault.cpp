@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "console/base/call_site.h"
+
 namespace console {
 
 namespace {
@@ -17,6 +19,17 @@ void RaiseFault(std::uint32_t faultCode, const void* address) {
   if (gRaiser != nullptr) gRaiser(faultCode, address);
   std::abort();
 }
+
+namespace detail {
+
+// The return address is taken on the way to a fault only: where it comes from the engine's
+// stack trace (WebAssembly), taking it costs far more than the operation.
+CONSOLE_OUT_OF_LINE void RaiseFaultHere(std::uint32_t fault) {
+  if (NotKnownInAdvance(fault) == 0) return;
+  RaiseFault(fault, CONSOLE_RETURN_ADDRESS());
+}
+
+}  // namespace detail
 
 void SetOutOfMemoryRaiser(OutOfMemoryRaiser raiser) { gOutOfMemoryRaiser = raiser; }
 

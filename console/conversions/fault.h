@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "console/base/call_site.h"
+
 namespace console {
 
 // Raises the failure for a fault code (see codes.h) at a code address; does not return.
@@ -17,6 +19,12 @@ void SetFaultRaiser(FaultRaiser raiser);
 // a fault must never be passed over.
 [[noreturn]] void RaiseFault(std::uint32_t faultCode, const void* address);
 
+namespace detail {
+// Raises the fault `fault` at the address its call returns to, through the installed raiser;
+// returns for 0. Called only through CONSOLE_RAISE_FAULT_IF.
+void RaiseFaultHere(std::uint32_t fault);
+}  // namespace detail
+
 // Raises the memory-exhausted failure for an allocation asked for at a code address; does not
 // return.
 using OutOfMemoryRaiser = void (*)(const void* address);
@@ -27,3 +35,12 @@ void SetOutOfMemoryRaiser(OutOfMemoryRaiser raiser);
 [[noreturn]] void RaiseOutOfMemory(const void* address);
 
 }  // namespace console
+
+// Raises `fault` unless it is 0, at the address of the statement that stands here.
+#define CONSOLE_RAISE_FAULT_IF(fault)                                 \
+  do {                                                                \
+    const std::uint32_t consoleFault_ = (fault);                      \
+    if (consoleFault_ != 0) [[unlikely]] {                            \
+      CONSOLE_RAISE(::console::detail::RaiseFaultHere(consoleFault_)); \
+    }                                                                 \
+  } while (0)

@@ -34,10 +34,8 @@ bool FailureSupportInPlace();
 }  // namespace test_seam
 
 namespace detail {
-// Raises EInOutError when a code is pending, at the address its call returns to. CheckIo calls
-// it only when one is, and says that nothing after the call's marker is reached, so that no
-// register is restored between the call and the marker. It returns when no code is pending, so
-// that no compiler takes it for a function that never returns, which would leave the marker out.
+// Raises EInOutError when a code is pending, at the address its call returns to; returns when
+// none is. Called only through CONSOLE_RAISE, by CheckIo when a code is pending.
 void CheckIoHere();
 }  // namespace detail
 
@@ -45,10 +43,9 @@ void CheckIoHere();
 
 // Closes a statement: raises EInOutError when one of its operations left a code pending. The
 // test is made where the statement stands, and only the raise is called.
-#define CONSOLE_CHECK_IO()                                    \
-  do {                                                        \
-    if (::console::PendingIoError != 0) [[unlikely]] {        \
-      CONSOLE_CHECKED_CALL(::console::detail::CheckIoHere()); \
-      __builtin_unreachable();                                \
-    }                                                         \
+#define CONSOLE_CHECK_IO()                             \
+  do {                                                 \
+    if (::console::PendingIoError != 0) [[unlikely]] { \
+      CONSOLE_RAISE(::console::detail::CheckIoHere()); \
+    }                                                  \
   } while (0)

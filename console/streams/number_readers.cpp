@@ -73,95 +73,41 @@ std::string_view CutToken(std::size_t limit) {
   }
 }
 
-// What ReadReal's way out of line gives for a conversion that overflowed, for ReadRealElsewhere
-// to raise EOverflow: a NaN, which no token converts to.
-constexpr Extended kOverflowMark =
-    ExtendedFromBits(kExtendedExponentMask, kExtendedIntegerBit | kExtendedIntegerBit >> 1);
-
-// The reader's result for a converted real token: a token that does not convert leaves 106
-// pending and gives +0; an overflow gives kOverflowMark.
-Extended DeliverReal(const RealValue& converted) {
-  switch (converted.outcome) {
-    case Conversion::Converted:
-      return converted.value;
-    case Conversion::Overflow:
-      return kOverflowMark;
-    case Conversion::Invalid:
-      break;
-  }
-  PendingIoError = kInvalidNumericInput;
-  return 0;
-}
-
-// EOverflow for a conversion that overflowed, at the address this call returns to, a point
-// inside the reader.
-[[noreturn]] CONSOLE_OUT_OF_LINE void RaiseConversionOverflow() {
-  RaiseFault(kFaultFloatOverflow, CONSOLE_RETURN_ADDRESS());
-}
-
 std::int32_t DeliverInteger(const IntegerValue& converted) {
   if (converted.outcome == Conversion::Converted) return converted.value;
   PendingIoError = kInvalidNumericInput;
   return 0;
 }
 
-// ReadReal for any token but a short decimal that ends within the block: blanks passed over
-// first, the token cut whole, joined with the next blocks when it runs on to the block's end,
-// and converted; +0 at the end of input. The token lies in the buffer, with the room after the
-// block behind it, so a short decimal is converted as ReadReal converts one, when it is the
-// whole token.
-Extended ReadAnyReal() {
-  const std::string_view token = CutToken(kRealTokenLimit);
-  StandardStream& stream = StandardInput();
-  stream.endedBeforeToken = token.empty() && InputEndedForGood();
-  if (token.empty()) return 0;
-  const char* const tokenEnd = token.data() + token.size();
-  Extended value;
-  const char* after;
-  if (detail::ConvertShortDecimalAt<detail::WordReach::PastEnd>(token.data(), tokenEnd, value,
-                                                                after) &&
-      after == tokenEnd) {
-    return value;
-  }
-  return DeliverReal(ConvertRealToken(token.data(), token.size()));
-}
-
-// ReadReal's way for a token that is not a short decimal ending within the block. A short
-// decimal that runs on to the block's end (as ReadReal has found, when `ranOnToEnd`) is joined
-// with the next block, until it ends within the block or with the input; any other token goes
-// the way of ReadAnyReal. What DeliverReal gives.
-CONSOLE_OUT_OF_LINE Extended ReadRealOnward(bool ranOnToEnd) {
-  StandardStream& stream = StandardInput();
-  for (bool more = !ranOnToEnd || ReadOnBehindUnread();
-       stream.position < stream.end && stream.buffer[stream.position] > kLastBlankByte;) {
-    const auto* const start = reinterpret_cast<const char*>(stream.buffer + stream.position);
-    const auto* const blockEnd = reinterpret_cast<const char*>(stream.buffer + stream.end);
-    Extended value;
-    const char* after;
-    if (!detail::ConvertShortDecimalInBlock(start, value, after)) break;
-    if (after == blockEnd && more) {
-      more = ReadOnBehindUnread();
-      continue;
-    }
-    // Ended by a blank or the end mark, or, when no more bytes came, by the end of input or a
-    // failed read.
-    TakeInputTo(reinterpret_cast<const std::uint8_t*>(after));
-    stream.endedBeforeToken = false;
-    return value;
-  }
-  return ReadAnyReal();
-}
-
 }  // namespace
 
 namespace detail {
 
-CONSOLE_HOT Extended ReadRealElsewhere(bool ranOnToEnd) {
-  const Extended value = ReadRealOnward(ranOnToEnd);
-  if (IsNan(value)) [[unlikely]] {
-    CONSOLE_CHECKED_CALL(RaiseConversionOverflow());
+CONSOLE_HOT CONSOLE_OUT_OF_LINE Extended ReadRealSlowPath() {
+  const std::string_view token = CutToken(kRealTokenLimit);
+  StandardStream& stream = StandardInput();
+  stream.endedBeforeToken = token.empty() && InputEndedForGood();
+  if (token.empty()) return 0;
+  // The token lies in the buffer, with the room after the block behind it: the short decimal's
+  // word reads stay within it. The token is one only when it is read whole.
+  const char* const tokenEnd = token.data() + token.size();
+  Extended value;
+  const char* after;
+  if (ConvertShortDecimalAt<WordReach::PastEnd>(token.data(), tokenEnd, value, after) &&
+      after == tokenEnd) {
+    return value;
   }
-  return value;
+  const RealValue converted = ConvertRealToken(token.data(), token.size());
+  switch (converted.outcome) {
+    case Conversion::Converted:
+      break;
+    case Conversion::Invalid:
+      PendingIoError = kInvalidNumericInput;
+      return 0;
+    case Conversion::Overflow:
+      CONSOLE_RAISE(RaiseFaultHere(kFaultFloatOverflow));
+  }
+  return converted.value;
 }
 
 }  // namespace detail

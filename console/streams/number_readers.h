@@ -29,22 +29,23 @@ CONSOLE_ALWAYS_INLINE bool ConvertShortDecimalInBlock(const char* start, Extende
          static_cast<std::uint8_t>(*after) <= kLastBlankByte;
 }
 
-// ReadReal's way for every other token, out of line: blanks passed over, a short decimal that
-// ran on to the block's end (`ranOnToEnd`) joined with the next block, any other token cut whole
-// and converted. A conversion that overflows raises EOverflow in here.
-Extended ReadRealElsewhere(bool ranOnToEnd);
+// ReadReal's slow path, for every token that is not a short decimal ending within the block:
+// blanks passed over, the token cut once (joined with the next blocks when it runs on to the
+// block's end), tried once as a short decimal and otherwise converted in general. A token that
+// does not convert leaves 106 pending and gives +0; a conversion that overflows raises EOverflow
+// here, at the line that raises it.
+Extended ReadRealSlowPath();
 
 }  // namespace detail
 
 // A real token of at most kRealTokenLimit bytes; +0 at the end of input.
 //
-// Most tokens are short decimals that end within the block, right at the next byte: such a
-// token is converted where it stands, in the one pass that finds its end, which a blank or the
-// end mark within the block must follow, in the code of the statement that reads it. Every
-// other token goes the way of ReadRealElsewhere.
+// The fast path: most tokens are short decimals that end within the block, right at the next
+// byte. Such a token is converted where it stands, in the one pass that finds its end, which a
+// blank or the end mark within the block must follow, in the code of the statement that reads
+// it. Every other token takes the slow path, ReadRealSlowPath.
 CONSOLE_ALWAYS_INLINE Extended ReadReal() {
   StandardStream& stream = StandardInput();
-  bool ranOnToEnd = false;
   const std::size_t position = stream.position;
   // A byte of the block: the block's end byte after it is a blank.
   if (stream.buffer[position] > kLastBlankByte) [[likely]] {
@@ -59,10 +60,9 @@ CONSOLE_ALWAYS_INLINE Extended ReadReal() {
         stream.position = next;
         return value;
       }
-      ranOnToEnd = true;
     }
   }
-  return detail::ReadRealElsewhere(ranOnToEnd);
+  return detail::ReadRealSlowPath();
 }
 
 // An integer token of at most kIntegerTokenLimit bytes; 0 at the end of input.

@@ -22,42 +22,15 @@ namespace {
 using InKind = InputSetup::Kind;
 using OutKind = OutputSetup::Kind;
 
-// Where a report's address must lead: a statement of the program, or a check of the frame,
-// which raises when the write-out of pending output fails, before a report or at the normal end.
-struct Culprit {
-  bool reportsOwnCheck = false;
-  GreetStatement statement = GreetStatement::Prompt;
-};
-constexpr Culprit kFrameCheck{true};
-
-// Success when the address of the report in `err` names, through addr2line, the source line
-// of the check that closes the culprit's statement.
-::testing::AssertionResult AddressNames(const GreetProgram& program, const std::string& path,
-                                        const std::string& err, Culprit culprit) {
-  const std::optional<std::uint32_t> offset = ReportedOffset(err);
-  if (!offset) return ::testing::AssertionFailure() << "no address in \"" << Escaped(err) << "\"";
-  std::string problem;
-  const std::optional<SourceLine> where = SourceLineOf(path, *offset, &problem);
-  if (!where) return ::testing::AssertionFailure() << problem;
-  const std::string file =
-      culprit.reportsOwnCheck ? std::string("console/frame/frame.cpp") : program.SourceFile();
-  if (!where->file.ends_with("/" + file)) {
-    return ::testing::AssertionFailure() << problem << "; expected a line of " << file;
-  }
-  // A statement of a program stands on one line with its check; the report's check stands on
-  // its own line after the write-out that it closes.
-  const int lines = culprit.reportsOwnCheck ? 2 : 1;
-  const std::optional<std::string> text = SourceLines(*where, lines, &problem);
-  if (!text) return ::testing::AssertionFailure() << problem;
-  const std::string expected = culprit.reportsOwnCheck
-                                   ? std::string("EndWrite(); CONSOLE_CHECK_IO();")
-                                   : program.Statement(culprit.statement) + " CheckIo();";
-  if (*text != expected) {
-    return ::testing::AssertionFailure()
-           << "addr2line names " << where->file << ":" << where->line << ", which reads \"" << *text
-           << "\" where \"" << expected << "\" was expected";
-  }
-  return ::testing::AssertionSuccess() << problem;
+// Where a report's address must lead: the check that closes a statement of the program (the
+// echo statement of greetrelay stands in ShowGreeting, which the compiler may inline into the
+// main block, every other in the main block), or a check of the frame.
+ExpectedSource StatementOf(const GreetProgram& program, GreetStatement statement) {
+  const bool inRoutine =
+      std::string_view(program.name) == kGreetRelay.name && statement == GreetStatement::Echo;
+  std::vector<std::string> functions{"MainBlock"};
+  if (inRoutine) functions.insert(functions.begin(), "ShowGreeting");
+  return {program.SourceFile(), functions, program.Statement(statement) + " CheckIo();"};
 }
 
 #define SKIP_WITHOUT_ADDR2LINE() \
@@ -145,7 +118,7 @@ TEST_P(GreetFailureAddress, NamesTheFailingStatement) {
   E2E_SKIP_WHERE_NOT_SHOWN(row.Setup());
   SKIP_WITHOUT_ADDR2LINE();
   const ProcessResult run = RunProgram(path, row.Setup());
-  EXPECT_TRUE(AddressNames(program, path, run.err, {false, row.failing})) << run.Describe();
+  EXPECT_TRUE(AddressNames(path, run.err, StatementOf(program, row.failing))) << run.Describe();
 }
 
 std::vector<FailureCase> ReportedCases() {
@@ -189,7 +162,10 @@ TEST_P(GreetProgramFailure, ReaderGoneAfterPromptReportsAtTheFramesCheck) {
     EXPECT_TRUE(IsFailureReport(run.err, "EInOutError", program.name,
                                 MessageLineOf(StreamFault::ReaderGone)));
     if (Addr2linePath()) {
-      EXPECT_TRUE(AddressNames(program, path, run.err, kFrameCheck));
+      // A short line at the normal end, a long one before the report.
+      EXPECT_TRUE(AddressNames(path, run.err,
+                               greeting.size() < 128 ? FrameCheckAtTheEnd()
+                                                     : FrameCheckBeforeTheReport()));
     }
   }
 }
@@ -215,7 +191,7 @@ TEST_P(GreetProgramFailure, TerminalHungUpBeforeEcho) {
   EXPECT_TRUE(IsFailureReport(run.err, "EInOutError", program.name,
                               MessageLineOf(StreamFault::TerminalHungUp)));
   SKIP_WITHOUT_ADDR2LINE();
-  EXPECT_TRUE(AddressNames(program, path, run.err, {false, GreetStatement::Echo}));
+  EXPECT_TRUE(AddressNames(path, run.err, StatementOf(program, GreetStatement::Echo)));
 }
 
 // Closing the console window: the hang-up of the controlling terminal ends the program by the
@@ -279,7 +255,7 @@ TEST(GreetRelayFailure, PendingOutputPrecedesTheReport) {
   EXPECT_TRUE(IsFailureReport(report, "EInOutError", "greetrelay",
                               MessageLineOf(StreamFault::ConnectionReset)));
   SKIP_WITHOUT_ADDR2LINE();
-  EXPECT_TRUE(AddressNames(kGreetRelay, path, report, {false, GreetStatement::ClosingWait}));
+  EXPECT_TRUE(AddressNames(path, report, StatementOf(kGreetRelay, GreetStatement::ClosingWait)));
 }
 
 // The same read failure, but standard output's reader has gone by then: the report's write-out
@@ -298,7 +274,7 @@ TEST(GreetRelayFailure, FailedWriteOutReplacesTheReport) {
   EXPECT_TRUE(IsFailureReport(run.err, "EInOutError", "greetrelay",
                               MessageLineOf(StreamFault::ReaderGone)));
   SKIP_WITHOUT_ADDR2LINE();
-  EXPECT_TRUE(AddressNames(kGreetRelay, path, run.err, kFrameCheck));
+  EXPECT_TRUE(AddressNames(path, run.err, FrameCheckBeforeTheReport()));
 }
 
 }  // namespace

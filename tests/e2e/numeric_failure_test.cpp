@@ -23,37 +23,19 @@ namespace {
 using InKind = InputSetup::Kind;
 using OutKind = OutputSetup::Kind;
 
-// The source text that a report's address must lead to: `lines` lines ending with the line
-// that addr2line names, in `file` (relative to the source tree).
-struct Culprit {
-  const char* file;
-  const char* text;
-  int lines = 1;
-};
-
-// The frame's check of the write-out of pending output, after the main block or before a
-// report.
-constexpr Culprit kFrameCheck{"console/frame/frame.cpp", "EndWrite(); CONSOLE_CHECK_IO();", 2};
-
-::testing::AssertionResult AddressNames(const std::string& path, const std::string& err,
-                                        const Culprit& culprit) {
-  const std::optional<std::uint32_t> offset = ReportedOffset(err);
-  if (!offset) return ::testing::AssertionFailure() << "no address in \"" << Escaped(err) << "\"";
-  std::string problem;
-  const std::optional<SourceLine> where = SourceLineOf(path, *offset, &problem);
-  if (!where) return ::testing::AssertionFailure() << problem;
-  if (!where->file.ends_with(std::string("/") + culprit.file)) {
-    return ::testing::AssertionFailure() << problem << "; expected a line of " << culprit.file;
-  }
-  const std::optional<std::string> text = SourceLines(*where, culprit.lines, &problem);
-  if (!text) return ::testing::AssertionFailure() << problem;
-  if (*text != culprit.text) {
-    return ::testing::AssertionFailure()
-           << "addr2line names " << where->file << ":" << where->line << ", which reads \"" << *text
-           << "\" where \"" << culprit.text << "\" was expected";
-  }
-  return ::testing::AssertionSuccess();
+// A statement of a program's main block, or of its routine, which the compiler may have inlined
+// into the main block.
+ExpectedSource InMain(const char* file, const char* statement) {
+  return {file, {"MainBlock"}, statement};
 }
+ExpectedSource InRoutine(const char* file, const char* routine, const char* statement) {
+  return {file, {routine, "MainBlock"}, statement};
+}
+
+// A conversion that overflows raises inside the library, at the line of the reader's slow path
+// that raises it.
+const ExpectedSource kConversionOverflow{"console/streams/number_readers.cpp", {"ReadRealSlowPath"},
+                                         "CONSOLE_RAISE(RaiseFaultHere(kFaultFloatOverflow));"};
 
 #define SKIP_WITHOUT_ADDR2LINE() \
   if (!Addr2linePath()) GTEST_SKIP() << "addr2line (binutils) is not installed"
@@ -63,7 +45,7 @@ struct AddressCase {
   const char* program;
   std::string input;
   Report report;
-  Culprit culprit;
+  ExpectedSource culprit;
 };
 
 void PrintTo(const AddressCase& row, std::ostream* out) { *out << row.name; }
@@ -76,18 +58,21 @@ std::vector<AddressCase> AddressCases() {
                     sphere.name,
                     Lines({"1e400", ""}),
                     kOverflow,
-                    {sphere.source, kRadiusStatement}});
+                    InMain(sphere.source, kRadiusStatement)});
+    // The radius does not fit the extended format: its conversion overflows.
+    rows.push_back({"RadiusConversion", sphere.name, Lines({"1e5000", ""}), kOverflow,
+                    kConversionOverflow});
     // The volume does not fit a double: SphereVolume's store overflows.
     rows.push_back({"VolumeStore",
                     sphere.name,
                     Lines({"3.6e102", ""}),
                     kOverflow,
-                    {sphere.source, sphere.volumeStore}});
+                    InRoutine(sphere.source, "SphereVolume", sphere.volumeStore)});
     rows.push_back({"RadiusNotANumber",
                     sphere.name,
                     Lines({"abc", ""}),
                     kInvalidNumber,
-                    {sphere.source, kRadiusStatement}});
+                    InMain(sphere.source, kRadiusStatement)});
   }
   const char* mean = "meancalc";
   // The checked addition and the store of the sum stand on one line.
@@ -95,25 +80,27 @@ std::vector<AddressCase> AddressCases() {
                   mean,
                   Lines({"2", "1e308", "1e308", ""}),
                   kOverflow,
-                  {kMeanSource, kSumStatement}});
+                  InRoutine(kMeanSource, "AverageOf", kSumStatement)});
   rows.push_back({"SumOfInfinities",
                   mean,
                   Lines({"2", "1e5120", "-1e5120", ""}),
                   kInvalidOp,
-                  {kMeanSource, kSumStatement}});
+                  InRoutine(kMeanSource, "AverageOf", kSumStatement)});
+  rows.push_back({"NumberConversion", mean, Lines({"2", "1", "1e5000", ""}), kOverflow,
+                  kConversionOverflow});
   rows.push_back({"CountNotAnInteger",
                   mean,
                   Lines({"abc", ""}),
                   kInvalidNumber,
-                  {kMeanSource, kCountStatement}});
-  rows.push_back({"NoCount", mean, "", kBeyondEnd, {kMeanSource, kCountStatement}});
+                  InMain(kMeanSource, kCountStatement)});
+  rows.push_back({"NoCount", mean, "", kBeyondEnd, InMain(kMeanSource, kCountStatement)});
   rows.push_back(
-      {"NoCountAfterCorrection", mean, "0\n", kBeyondEnd, {kMeanSource, kCountStatement}});
+      {"NoCountAfterCorrection", mean, "0\n", kBeyondEnd, InMain(kMeanSource, kCountStatement)});
   rows.push_back({"NumberNotANumber",
                   mean,
                   Lines({"2", "1", "abc", ""}),
                   kInvalidNumber,
-                  {kMeanSource, kNumberStatement}});
+                  InRoutine(kMeanSource, "AverageOf", kNumberStatement)});
   return rows;
 }
 
@@ -143,7 +130,7 @@ struct StreamCase {
   OutKind output;
   std::string out;
   StreamFault fault;
-  Culprit culprit;
+  ExpectedSource culprit;
 };
 
 void PrintTo(const StreamCase& row, std::ostream* out) { *out << row.name; }
@@ -159,14 +146,14 @@ std::vector<StreamCase> StreamCases() {
                     OutKind::FullDevice,
                     "",
                     StreamFault::DiskFull,
-                    {sphere.source, kRadiusPromptStatement}});
+                    InMain(sphere.source, kRadiusPromptStatement)});
     rows.push_back({"OutputReaderGone",
                     sphere.name,
                     InKind::Pipe,
                     OutKind::ReaderGone,
                     "",
                     StreamFault::ReaderGone,
-                    {sphere.source, kRadiusPromptStatement}});
+                    InMain(sphere.source, kRadiusPromptStatement)});
   }
   rows.push_back({"OutputDeviceFull",
                   mean,
@@ -174,10 +161,10 @@ std::vector<StreamCase> StreamCases() {
                   OutKind::FullDevice,
                   "",
                   StreamFault::DiskFull,
-                  {kMeanSource, kCountPromptStatement}});
+                  InMain(kMeanSource, kCountPromptStatement)});
   // On a pipe the whole dialogue stays in the buffer; its write-out at the normal end fails.
   rows.push_back({"OutputReaderGone", mean, InKind::Pipe, OutKind::ReaderGone, "",
-                  StreamFault::ReaderGone, kFrameCheck});
+                  StreamFault::ReaderGone, FrameCheckAtTheEnd()});
   // A failed read is its own failure, not the end of the input.
   rows.push_back({"InputClosed",
                   mean,
@@ -185,7 +172,7 @@ std::vector<StreamCase> StreamCases() {
                   OutKind::Pipe,
                   std::string(kCountPrompt),
                   StreamFault::InputClosed,
-                  {kMeanSource, kCountStatement}});
+                  InMain(kMeanSource, kCountStatement)});
   return rows;
 }
 
@@ -276,7 +263,7 @@ TEST_P(SphereStreamFailure, ReaderGoneAfterPromptReportsTheFinalWriteOut) {
   ASSERT_TRUE(IsFailureReport(run.err, "EInOutError", program.name,
                               MessageLineOf(StreamFault::ReaderGone)));
   SKIP_WITHOUT_ADDR2LINE();
-  EXPECT_TRUE(AddressNames(path, run.err, kFrameCheck));
+  EXPECT_TRUE(AddressNames(path, run.err, FrameCheckAtTheEnd()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sphere, SphereStreamFailure, ::testing::ValuesIn(kSpherePrograms),

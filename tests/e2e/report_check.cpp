@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include "tests/e2e/program_runner.h"
 #include "tests/e2e/programs.h"
 #include "tests/e2e/target_system.h"
+#include "tests/support/code_line.h"
 
 namespace e2e {
 
@@ -141,17 +143,22 @@ std::optional<SourceLine> SourceLineOf(const std::string& program, std::uint32_t
   std::ostringstream address;
   address << "0x" << std::hex << base + offset;
   ProcessSetup setup;
-  setup.arguments = {"-e", program, address.str()};
+  setup.arguments = {"-f", "-C", "-e", program, address.str()};
   const ProcessResult run = RunProgram(*tool, setup);
-  const std::string answer = run.out.substr(0, run.out.find('\n'));
-  *problem = "addr2line -e " + program + " " + address.str() + " answered \"" + Escaped(answer) +
-             "\" (" + run.Describe() + ")";
+  // The function's name on the first line, FILE:LINE on the second.
+  const std::size_t nameEnd = run.out.find('\n');
+  const std::string name = run.out.substr(0, nameEnd);
+  const std::string answer =
+      nameEnd == std::string::npos ? "" : run.out.substr(nameEnd + 1, run.out.find('\n', nameEnd + 1) - nameEnd - 1);
+  *problem = "addr2line -f -C -e " + program + " " + address.str() + " answered \"" +
+             Escaped(name) + "\", \"" + Escaped(answer) + "\" (" + run.Describe() + ")";
   if (!run.ExitedWith(0)) return std::nullopt;
   // FILE:LINE, possibly followed by " (discriminator N)".
   const std::string location = answer.substr(0, answer.find(' '));
   const std::size_t colon = location.rfind(':');
   if (colon == std::string::npos) return std::nullopt;
   SourceLine where;
+  where.function = console_test::UnqualifiedFunctionName(name);
   where.file = location.substr(0, colon);
   try {
     where.line = std::stoi(location.substr(colon + 1));
@@ -182,6 +189,40 @@ std::optional<std::string> SourceLines(const SourceLine& where, int count, std::
     text += '\n';
   }
   return CollapseBlanks(text);
+}
+
+ExpectedSource FrameCheckAtTheEnd() {
+  return {"console/frame/frame.cpp", {"RunProgram"}, "EndWrite(); CONSOLE_CHECK_IO();", 2};
+}
+
+ExpectedSource FrameCheckBeforeTheReport() {
+  return {"console/frame/frame.cpp", {"ReportFailure"}, "EndWrite(); CONSOLE_CHECK_IO();", 2};
+}
+
+::testing::AssertionResult AddressNames(const std::string& program, std::string_view err,
+                                        const ExpectedSource& expected) {
+  const std::optional<std::uint32_t> offset = ReportedOffset(err);
+  if (!offset) return ::testing::AssertionFailure() << "no address in \"" << Escaped(err) << "\"";
+  std::string problem;
+  const std::optional<SourceLine> where = SourceLineOf(program, *offset, &problem);
+  if (!where) return ::testing::AssertionFailure() << problem;
+  if (!where->file.ends_with("/" + expected.file)) {
+    return ::testing::AssertionFailure() << problem << "; expected a line of " << expected.file;
+  }
+  if (std::find(expected.functions.begin(), expected.functions.end(), where->function) ==
+      expected.functions.end()) {
+    std::string names;
+    for (const std::string& name : expected.functions) names += (names.empty() ? "" : " or ") + name;
+    return ::testing::AssertionFailure() << problem << "; expected the function " << names;
+  }
+  const std::optional<std::string> text = SourceLines(*where, expected.lines, &problem);
+  if (!text) return ::testing::AssertionFailure() << problem;
+  if (*text != expected.text) {
+    return ::testing::AssertionFailure()
+           << "addr2line names " << where->function << " at " << where->file << ":" << where->line
+           << ", which reads \"" << *text << "\" where \"" << expected.text << "\" was expected";
+  }
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace e2e

@@ -13,6 +13,8 @@
 #include "console/streams/input.h"
 #include "console/streams/number_readers.h"
 #include "console/streams/stream.h"
+#include "console/frame/report.h"
+#include "tests/support/code_line.h"
 #include "tests/support/fake_os.h"
 #include "tests/support/program_module.h"
 
@@ -180,8 +182,10 @@ TEST(NumberReaders, NegativeZeroKeepsItsSign) {
   EXPECT_TRUE(console::SignBit(ReadReal()));
 }
 
-// The reader's own address for an overflow: in its way out of line, which every token that
-// overflows takes, after the call that delivers the value.
+// The reader's own address for an overflow: the line of its slow path, which every token that
+// overflows takes, that raises it. Where addr2line cannot be asked (a cross build's test under
+// an emulator), only that the address lies past the slow path's start, in this program; the
+// end-to-end tests look the programs' addresses up there too.
 TEST(NumberReaders, OverflowingConversionRaisesEOverflowInsideTheReader) {
   for (const std::string token : {"1e5000", "-1e5000"}) {
     FakeOs input;
@@ -192,14 +196,20 @@ TEST(NumberReaders, OverflowingConversionRaisesEOverflowInsideTheReader) {
       ADD_FAILURE() << token << " did not raise";
     } catch (const console::EOverflow& failure) {
       EXPECT_EQ(failure.Record().code, console::kFaultFloatOverflow);
-      const auto address = reinterpret_cast<std::uintptr_t>(failure.Record().address);
-      const auto reader = reinterpret_cast<std::uintptr_t>(console_test::FunctionCode(
-          reinterpret_cast<const void*>(&console::detail::ReadRealElsewhere)));
-      // Inside the reader: past its start, and within its code, which the short-decimal
-      // conversion, always built in, makes a few KiB long.
-      constexpr std::uintptr_t kReaderSizeBound = 16384;
-      EXPECT_GT(address, reader);
-      EXPECT_LT(address, reader + kReaderSizeBound);
+      const console::CodeLocation raised = console::LocateAddress(failure.Record().address);
+      const console::CodeLocation slowPath =
+          console::LocateAddress(console_test::FunctionCode(
+              reinterpret_cast<const void*>(&console::detail::ReadRealSlowPath)));
+      EXPECT_EQ(raised.moduleName, slowPath.moduleName);
+      EXPECT_GT(raised.printedAddress, slowPath.printedAddress);
+      if (console_test::CodeLinesKnown()) {
+        std::string problem;
+        const auto where = console_test::CodeLineAt(raised.printedAddress, &problem);
+        ASSERT_TRUE(where.has_value()) << problem;
+        EXPECT_EQ(where->function, "ReadRealSlowPath") << problem;
+        EXPECT_TRUE(where->file.ends_with("/console/streams/number_readers.cpp")) << problem;
+        EXPECT_EQ(where->text, "CONSOLE_RAISE(RaiseFaultHere(kFaultFloatOverflow));") << problem;
+      }
     }
     EXPECT_EQ(PendingIoError, 0);
     EXPECT_EQ(ReadText(), " rest");

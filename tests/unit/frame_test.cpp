@@ -27,6 +27,7 @@
 #include "console/streams/input.h"
 #include "console/streams/output.h"
 #include "console/streams/stream.h"
+#include "tests/support/code_line.h"
 #include "tests/support/fake_os.h"
 #include "tests/support/program_module.h"
 
@@ -75,6 +76,26 @@ const void* CodeAddress(Function* function) {
   if (printed <= start.printedAddress || printed >= start.printedAddress + kFunctionSizeBound) {
     return ::testing::AssertionFailure()
            << std::hex << printed << " lies outside the function at " << start.printedAddress;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// A printed address must name, through addr2line, the function `function` (whose code starts at
+// `code`) and a line of it that holds `raise`, the raise. Where addr2line cannot be asked (a
+// cross build's test under an emulator), only that it lies inside the function; the end-to-end
+// tests look the programs' addresses up there too.
+::testing::AssertionResult RaisedAt(std::uintptr_t printed, const void* code, const char* function,
+                                    const char* raise) {
+  if (::testing::AssertionResult inside = PrintedInside(printed, code); !inside) return inside;
+  if (!CodeLinesKnown()) return ::testing::AssertionSuccess();
+  std::string problem;
+  const std::optional<CodeLine> where = CodeLineAt(printed, &problem);
+  if (!where) return ::testing::AssertionFailure() << problem;
+  if (where->function != function || where->text.find(raise) == std::string::npos) {
+    return ::testing::AssertionFailure()
+           << "addr2line names " << where->function << " at " << where->file << ":" << where->line
+           << ", \"" << where->text << "\", where " << function << " and a line with \"" << raise
+           << "\" were expected";
   }
   return ::testing::AssertionSuccess();
 }
@@ -254,7 +275,8 @@ TEST(RunProgram, IoFailureIsReportedAfterPendingOutput) {
   EXPECT_EQ(
       os.Writes(kStdErrorHandle)[0],
       ReportText("EInOutError", ProgramName(), report->printedAddress, "File access denied."));
-  EXPECT_TRUE(PrintedInside(report->printedAddress, CodeAddress(&ReadFailureBlock)));
+  EXPECT_TRUE(RaisedAt(report->printedAddress, CodeAddress(&ReadFailureBlock), "ReadFailureBlock",
+                       "CheckIo();"));
 }
 
 TEST(RunProgram, FailedWriteOfTheReportIsIgnored) {
@@ -305,23 +327,27 @@ void* volatile gBlock = nullptr;
 
 #endif
 
-// Runs `block`, which exhausts memory, in the frame: the EOutOfMemory report, at an address
-// inside the block.
-void ExpectOutOfMemoryReportedIn(void (*block)()) {
+// Runs `block`, which exhausts memory, in the frame: the EOutOfMemory report, at the address of
+// its statement that asks for memory, `request`.
+void ExpectOutOfMemoryReportedIn(void (*block)(), const char* name, const char* request) {
   FakeOs os;
   EXPECT_EQ(RunInFrame(block), console::kExitFailureReport);
   const std::optional<Report> report = ReportOf(os);
   ASSERT_TRUE(report.has_value());
   EXPECT_EQ(report->className, "EOutOfMemory");
   EXPECT_EQ(report->messageLine, "Out of memory.");
-  EXPECT_TRUE(PrintedInside(report->printedAddress, CodeAddress(block)));
+  if (name == nullptr) {
+    EXPECT_TRUE(PrintedInside(report->printedAddress, CodeAddress(block)));
+  } else {
+    EXPECT_TRUE(RaisedAt(report->printedAddress, CodeAddress(block), name, request));
+  }
 }
 
 TEST(RunProgram, AllocationThatCannotBeMetIsReportedWhereItWasAsked) {
 #ifdef CONSOLE_TEST_SANITIZER
   GTEST_SKIP() << "the sanitizer's allocator stops the process itself";
 #else
-  ExpectOutOfMemoryReportedIn(ExhaustingBlock);
+  ExpectOutOfMemoryReportedIn(ExhaustingBlock, "ExhaustingBlock", "::operator new(gHugeSize)");
 #endif
 }
 
@@ -336,7 +362,9 @@ volatile std::size_t gBeyondAnyBlock = std::numeric_limits<std::size_t>::max() /
 }
 
 TEST(RunProgram, StringThatCannotGrowIsReportedWhereItGrew) {
-  ExpectOutOfMemoryReportedIn(GrowingStringBlock);
+  // The growth is inlined into the statement, and its raise reports the address its call
+  // returns to, which lies in the string's Append: only that it lies inside the block.
+  ExpectOutOfMemoryReportedIn(GrowingStringBlock, nullptr, nullptr);
   EXPECT_EQ(gText, "Ahoj") << "the string keeps what it held";
 }
 
@@ -384,12 +412,15 @@ TEST(RunProgram, IoFailureFoundByTheReportReplacesIt) {
     EXPECT_EQ(report->className, c.className);
     EXPECT_EQ(report->moduleName, ProgramName());
     EXPECT_EQ(report->messageLine, c.messageLine);
-    EXPECT_TRUE(ResolvesIntoProgram(report->printedAddress));
     // The overflow is raised at the store in the block; the report's own check lies in the
     // frame.
-    EXPECT_EQ(static_cast<bool>(
-                  PrintedInside(report->printedAddress, CodeAddress(&InterruptedStatementBlock))),
-              std::string(c.className) == "EOverflow");
+    if (std::string(c.className) == "EOverflow") {
+      EXPECT_TRUE(RaisedAt(report->printedAddress, CodeAddress(&InterruptedStatementBlock),
+                           "InterruptedStatementBlock", "StoreDouble(kLargest)"));
+    } else {
+      EXPECT_TRUE(RaisedAt(report->printedAddress, CodeAddress(&console::ReportFailure),
+                           "ReportFailure", "CONSOLE_CHECK_IO();"));
+    }
     EXPECT_EQ(PendingIoError, 0);
   }
 }
@@ -429,26 +460,28 @@ TEST(RunProgram, IoFailureFoundByTheReportReplacesIt) {
 struct FaultCase {
   const char* name;
   void (*operation)();
+  const char* function;  // the operation's name
+  const char* raise;     // the checked operation in its line
   const char* className;
   const char* messageLine;
   std::int32_t runtimeErrorNumber;
 };
 
 const FaultCase kFaultCases[] = {
-    {"store beyond double", StoreBeyondDouble, "EOverflow", "Floating point overflow.", 205},
-    {"store of the tie above DBL_MAX", StoreOfTheTieAboveDoubleMax, "EOverflow",
+    {"store beyond double", StoreBeyondDouble, "StoreBeyondDouble", "StoreDouble(", "EOverflow", "Floating point overflow.", 205},
+    {"store of the tie above DBL_MAX", StoreOfTheTieAboveDoubleMax, "StoreOfTheTieAboveDoubleMax", "StoreDouble(", "EOverflow",
      "Floating point overflow.", 205},
-    {"product beyond extended", ProductBeyondExtended, "EOverflow", "Floating point overflow.",
+    {"product beyond extended", ProductBeyondExtended, "ProductBeyondExtended", "ExtendedProduct(", "EOverflow", "Floating point overflow.",
      205},
-    {"sum beyond extended", SumBeyondExtended, "EOverflow", "Floating point overflow.", 205},
-    {"quotient beyond extended", QuotientBeyondExtended, "EOverflow", "Floating point overflow.",
+    {"sum beyond extended", SumBeyondExtended, "SumBeyondExtended", "ExtendedSum(", "EOverflow", "Floating point overflow.", 205},
+    {"quotient beyond extended", QuotientBeyondExtended, "QuotientBeyondExtended", "ExtendedQuotient(", "EOverflow", "Floating point overflow.",
      205},
-    {"1 / 0", DivisionByZero, "EZeroDivide", "Floating point division by zero.", 200},
-    {"-3 / -0", NegativeDivisionByZero, "EZeroDivide", "Floating point division by zero.", 200},
-    {"inf + -inf", SumOfOppositeInfinities, "EInvalidOp", "Invalid floating point operation.", 207},
-    {"0 * inf", ProductOfZeroAndInfinity, "EInvalidOp", "Invalid floating point operation.", 207},
-    {"0 / 0", QuotientOfZeros, "EInvalidOp", "Invalid floating point operation.", 207},
-    {"inf / -inf", QuotientOfInfinities, "EInvalidOp", "Invalid floating point operation.", 207},
+    {"1 / 0", DivisionByZero, "DivisionByZero", "ExtendedQuotient(", "EZeroDivide", "Floating point division by zero.", 200},
+    {"-3 / -0", NegativeDivisionByZero, "NegativeDivisionByZero", "ExtendedQuotient(", "EZeroDivide", "Floating point division by zero.", 200},
+    {"inf + -inf", SumOfOppositeInfinities, "SumOfOppositeInfinities", "ExtendedSum(", "EInvalidOp", "Invalid floating point operation.", 207},
+    {"0 * inf", ProductOfZeroAndInfinity, "ProductOfZeroAndInfinity", "ExtendedProduct(", "EInvalidOp", "Invalid floating point operation.", 207},
+    {"0 / 0", QuotientOfZeros, "QuotientOfZeros", "ExtendedQuotient(", "EInvalidOp", "Invalid floating point operation.", 207},
+    {"inf / -inf", QuotientOfInfinities, "QuotientOfInfinities", "ExtendedQuotient(", "EInvalidOp", "Invalid floating point operation.", 207},
 };
 
 const FaultCase* gFaultCase = nullptr;
@@ -471,7 +504,7 @@ TEST(RunProgram, CheckedOperationFaultIsReportedAtTheOperation) {
     EXPECT_EQ(report->className, c.className);
     EXPECT_EQ(report->moduleName, ProgramName());
     EXPECT_EQ(report->messageLine, c.messageLine);
-    EXPECT_TRUE(PrintedInside(report->printedAddress, CodeAddress(c.operation)));
+    EXPECT_TRUE(RaisedAt(report->printedAddress, CodeAddress(c.operation), c.function, c.raise));
   }
 }
 
@@ -491,7 +524,7 @@ TEST(RuntimeErrorExit, CheckedOperationWithoutFailureSupport) {
     const std::optional<RuntimeErrorLine> line = ParseRuntimeErrorLine(writes[1]);
     ASSERT_TRUE(line.has_value()) << writes[1];
     EXPECT_EQ(line->number, c.runtimeErrorNumber);
-    EXPECT_TRUE(PrintedInside(line->printedAddress, CodeAddress(c.operation)));
+    EXPECT_TRUE(RaisedAt(line->printedAddress, CodeAddress(c.operation), c.function, c.raise));
     EXPECT_TRUE(os.Writes(kStdErrorHandle).empty());
   }
 }
@@ -531,7 +564,8 @@ TEST(RuntimeErrorExit, CheckIoWithoutFailureSupport) {
     const std::optional<RuntimeErrorLine> line = ParseRuntimeErrorLine(writes[1]);
     ASSERT_TRUE(line.has_value()) << writes[1];
     EXPECT_EQ(line->number, console::kInputNotOpen);
-    EXPECT_TRUE(PrintedInside(line->printedAddress, CodeAddress(&CheckOutsideTheFrame)));
+    EXPECT_TRUE(RaisedAt(line->printedAddress, CodeAddress(&CheckOutsideTheFrame),
+                         "CheckOutsideTheFrame", "CheckIo();"));
     EXPECT_TRUE(os.Writes(kStdErrorHandle).empty());
   }
 }
