@@ -21,11 +21,11 @@
 // instruction of the raise's own source line, so the address names that line; and since nothing
 // after it is reached, no register is restored between the call and the marker, which could
 // otherwise be placed on another line.
-#define CONSOLE_RAISE(raise)    \
-  do {                          \
-    raise;                      \
-    CONSOLE_CALL_SITE_MARK();   \
-    __builtin_unreachable();    \
+#define CONSOLE_RAISE(raise)  \
+  do {                        \
+    raise;                    \
+    CONSOLE_CALL_SITE_MARK(); \
+    __builtin_unreachable();  \
   } while (0)
 
 // For a function that raises through CONSOLE_RAISE: `value` as one the compiler cannot know in

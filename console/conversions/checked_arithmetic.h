@@ -95,22 +95,22 @@ CONSOLE_ALWAYS_INLINE bool SumIsFinite(Extended a, Extended b, Extended& sum) {
   })
 // a × b, a ÷ b and a + b rounded to extended, raising on overflow, invalid operation and
 // division by zero.
-#define CONSOLE_EXTENDED_PRODUCT(a, b)                                                  \
-  __extension__({                                                                       \
-    const ::console::Extended consoleA_ = (a);                                          \
-    const ::console::Extended consoleB_ = (b);                                          \
-    const ::console::Extended consoleProduct_ = consoleA_ * consoleB_;                  \
+#define CONSOLE_EXTENDED_PRODUCT(a, b)                                                         \
+  __extension__({                                                                              \
+    const ::console::Extended consoleA_ = (a);                                                 \
+    const ::console::Extended consoleB_ = (b);                                                 \
+    const ::console::Extended consoleProduct_ = consoleA_ * consoleB_;                         \
     CONSOLE_RAISE_FAULT_IF(::console::detail::FaultOf(consoleProduct_, consoleA_, consoleB_)); \
-    consoleProduct_;                                                                    \
+    consoleProduct_;                                                                           \
   })
-#define CONSOLE_EXTENDED_QUOTIENT(a, b)                                                     \
-  __extension__({                                                                           \
-    const ::console::Extended consoleA_ = (a);                                              \
-    const ::console::Extended consoleB_ = (b);                                              \
-    const ::console::Extended consoleQuotient_ = consoleA_ / consoleB_;                     \
-    CONSOLE_RAISE_FAULT_IF(                                                                 \
-        ::console::detail::QuotientFault(consoleQuotient_, consoleA_, consoleB_));          \
-    consoleQuotient_;                                                                       \
+#define CONSOLE_EXTENDED_QUOTIENT(a, b)                                            \
+  __extension__({                                                                  \
+    const ::console::Extended consoleA_ = (a);                                     \
+    const ::console::Extended consoleB_ = (b);                                     \
+    const ::console::Extended consoleQuotient_ = consoleA_ / consoleB_;            \
+    CONSOLE_RAISE_FAULT_IF(                                                        \
+        ::console::detail::QuotientFault(consoleQuotient_, consoleA_, consoleB_)); \
+    consoleQuotient_;                                                              \
   })
 // Only a sum that is not finite at once is formed in full and checked.
 #define CONSOLE_EXTENDED_SUM(a, b)                                                         \

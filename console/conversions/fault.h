@@ -37,10 +37,10 @@ void SetOutOfMemoryRaiser(OutOfMemoryRaiser raiser);
 }  // namespace console
 
 // Raises `fault` unless it is 0, at the address of the statement that stands here.
-#define CONSOLE_RAISE_FAULT_IF(fault)                                 \
-  do {                                                                \
-    const std::uint32_t consoleFault_ = (fault);                      \
-    if (consoleFault_ != 0) [[unlikely]] {                            \
+#define CONSOLE_RAISE_FAULT_IF(fault)                                  \
+  do {                                                                 \
+    const std::uint32_t consoleFault_ = (fault);                       \
+    if (consoleFault_ != 0) [[unlikely]] {                             \
       CONSOLE_RAISE(::console::detail::RaiseFaultHere(consoleFault_)); \
-    }                                                                 \
+    }                                                                  \
   } while (0)

@@ -163,9 +163,9 @@ TEST_P(GreetProgramFailure, ReaderGoneAfterPromptReportsAtTheFramesCheck) {
                                 MessageLineOf(StreamFault::ReaderGone)));
     if (Addr2linePath()) {
       // A short line at the normal end, a long one before the report.
-      EXPECT_TRUE(AddressNames(path, run.err,
-                               greeting.size() < 128 ? FrameCheckAtTheEnd()
-                                                     : FrameCheckBeforeTheReport()));
+      EXPECT_TRUE(
+          AddressNames(path, run.err,
+                       greeting.size() < 128 ? FrameCheckAtTheEnd() : FrameCheckBeforeTheReport()));
     }
   }
 }

@@ -34,7 +34,8 @@ ExpectedSource InRoutine(const char* file, const char* routine, const char* stat
 
 // A conversion that overflows raises inside the library, at the line of the reader's slow path
 // that raises it.
-const ExpectedSource kConversionOverflow{"console/streams/number_readers.cpp", {"ReadRealSlowPath"},
+const ExpectedSource kConversionOverflow{"console/streams/number_readers.cpp",
+                                         {"ReadRealSlowPath"},
                                          "CONSOLE_RAISE(RaiseFaultHere(kFaultFloatOverflow));"};
 
 #define SKIP_WITHOUT_ADDR2LINE() \
@@ -54,52 +55,31 @@ std::vector<AddressCase> AddressCases() {
   std::vector<AddressCase> rows;
   for (const SphereProgram& sphere : kSpherePrograms) {
     // The radius does not fit a double: its store overflows.
-    rows.push_back({"RadiusStore",
-                    sphere.name,
-                    Lines({"1e400", ""}),
-                    kOverflow,
+    rows.push_back({"RadiusStore", sphere.name, Lines({"1e400", ""}), kOverflow,
                     InMain(sphere.source, kRadiusStatement)});
     // The radius does not fit the extended format: its conversion overflows.
-    rows.push_back({"RadiusConversion", sphere.name, Lines({"1e5000", ""}), kOverflow,
-                    kConversionOverflow});
+    rows.push_back(
+        {"RadiusConversion", sphere.name, Lines({"1e5000", ""}), kOverflow, kConversionOverflow});
     // The volume does not fit a double: SphereVolume's store overflows.
-    rows.push_back({"VolumeStore",
-                    sphere.name,
-                    Lines({"3.6e102", ""}),
-                    kOverflow,
+    rows.push_back({"VolumeStore", sphere.name, Lines({"3.6e102", ""}), kOverflow,
                     InRoutine(sphere.source, "SphereVolume", sphere.volumeStore)});
-    rows.push_back({"RadiusNotANumber",
-                    sphere.name,
-                    Lines({"abc", ""}),
-                    kInvalidNumber,
+    rows.push_back({"RadiusNotANumber", sphere.name, Lines({"abc", ""}), kInvalidNumber,
                     InMain(sphere.source, kRadiusStatement)});
   }
   const char* mean = "meancalc";
   // The checked addition and the store of the sum stand on one line.
-  rows.push_back({"SumStoreOverflows",
-                  mean,
-                  Lines({"2", "1e308", "1e308", ""}),
-                  kOverflow,
+  rows.push_back({"SumStoreOverflows", mean, Lines({"2", "1e308", "1e308", ""}), kOverflow,
                   InRoutine(kMeanSource, "AverageOf", kSumStatement)});
-  rows.push_back({"SumOfInfinities",
-                  mean,
-                  Lines({"2", "1e5120", "-1e5120", ""}),
-                  kInvalidOp,
+  rows.push_back({"SumOfInfinities", mean, Lines({"2", "1e5120", "-1e5120", ""}), kInvalidOp,
                   InRoutine(kMeanSource, "AverageOf", kSumStatement)});
-  rows.push_back({"NumberConversion", mean, Lines({"2", "1", "1e5000", ""}), kOverflow,
-                  kConversionOverflow});
-  rows.push_back({"CountNotAnInteger",
-                  mean,
-                  Lines({"abc", ""}),
-                  kInvalidNumber,
+  rows.push_back(
+      {"NumberConversion", mean, Lines({"2", "1", "1e5000", ""}), kOverflow, kConversionOverflow});
+  rows.push_back({"CountNotAnInteger", mean, Lines({"abc", ""}), kInvalidNumber,
                   InMain(kMeanSource, kCountStatement)});
   rows.push_back({"NoCount", mean, "", kBeyondEnd, InMain(kMeanSource, kCountStatement)});
   rows.push_back(
       {"NoCountAfterCorrection", mean, "0\n", kBeyondEnd, InMain(kMeanSource, kCountStatement)});
-  rows.push_back({"NumberNotANumber",
-                  mean,
-                  Lines({"2", "1", "abc", ""}),
-                  kInvalidNumber,
+  rows.push_back({"NumberNotANumber", mean, Lines({"2", "1", "abc", ""}), kInvalidNumber,
                   InRoutine(kMeanSource, "AverageOf", kNumberStatement)});
   return rows;
 }
@@ -140,39 +120,19 @@ std::vector<StreamCase> StreamCases() {
   std::vector<StreamCase> rows;
   for (const SphereProgram& sphere : kSpherePrograms) {
     // /dev/full counts as a console: the prompt is written out at once, and fails.
-    rows.push_back({"OutputDeviceFull",
-                    sphere.name,
-                    InKind::Pipe,
-                    OutKind::FullDevice,
-                    "",
-                    StreamFault::DiskFull,
-                    InMain(sphere.source, kRadiusPromptStatement)});
-    rows.push_back({"OutputReaderGone",
-                    sphere.name,
-                    InKind::Pipe,
-                    OutKind::ReaderGone,
-                    "",
-                    StreamFault::ReaderGone,
-                    InMain(sphere.source, kRadiusPromptStatement)});
+    rows.push_back({"OutputDeviceFull", sphere.name, InKind::Pipe, OutKind::FullDevice, "",
+                    StreamFault::DiskFull, InMain(sphere.source, kRadiusPromptStatement)});
+    rows.push_back({"OutputReaderGone", sphere.name, InKind::Pipe, OutKind::ReaderGone, "",
+                    StreamFault::ReaderGone, InMain(sphere.source, kRadiusPromptStatement)});
   }
-  rows.push_back({"OutputDeviceFull",
-                  mean,
-                  InKind::Pipe,
-                  OutKind::FullDevice,
-                  "",
-                  StreamFault::DiskFull,
-                  InMain(kMeanSource, kCountPromptStatement)});
+  rows.push_back({"OutputDeviceFull", mean, InKind::Pipe, OutKind::FullDevice, "",
+                  StreamFault::DiskFull, InMain(kMeanSource, kCountPromptStatement)});
   // On a pipe the whole dialogue stays in the buffer; its write-out at the normal end fails.
   rows.push_back({"OutputReaderGone", mean, InKind::Pipe, OutKind::ReaderGone, "",
                   StreamFault::ReaderGone, FrameCheckAtTheEnd()});
   // A failed read is its own failure, not the end of the input.
-  rows.push_back({"InputClosed",
-                  mean,
-                  InKind::Closed,
-                  OutKind::Pipe,
-                  std::string(kCountPrompt),
-                  StreamFault::InputClosed,
-                  InMain(kMeanSource, kCountStatement)});
+  rows.push_back({"InputClosed", mean, InKind::Closed, OutKind::Pipe, std::string(kCountPrompt),
+                  StreamFault::InputClosed, InMain(kMeanSource, kCountStatement)});
   return rows;
 }
 

@@ -149,7 +149,9 @@ std::optional<SourceLine> SourceLineOf(const std::string& program, std::uint32_t
   const std::size_t nameEnd = run.out.find('\n');
   const std::string name = run.out.substr(0, nameEnd);
   const std::string answer =
-      nameEnd == std::string::npos ? "" : run.out.substr(nameEnd + 1, run.out.find('\n', nameEnd + 1) - nameEnd - 1);
+      nameEnd == std::string::npos
+          ? ""
+          : run.out.substr(nameEnd + 1, run.out.find('\n', nameEnd + 1) - nameEnd - 1);
   *problem = "addr2line -f -C -e " + program + " " + address.str() + " answered \"" +
              Escaped(name) + "\", \"" + Escaped(answer) + "\" (" + run.Describe() + ")";
   if (!run.ExitedWith(0)) return std::nullopt;
@@ -212,7 +214,8 @@ ExpectedSource FrameCheckBeforeTheReport() {
   if (std::find(expected.functions.begin(), expected.functions.end(), where->function) ==
       expected.functions.end()) {
     std::string names;
-    for (const std::string& name : expected.functions) names += (names.empty() ? "" : " or ") + name;
+    for (const std::string& name : expected.functions)
+      names += (names.empty() ? "" : " or ") + name;
     return ::testing::AssertionFailure() << problem << "; expected the function " << names;
   }
   const std::optional<std::string> text = SourceLines(*where, expected.lines, &problem);

@@ -10,10 +10,10 @@
 #include "console/conversions/number_conversion.h"
 #include "console/frame/failures.h"
 #include "console/frame/frame.h"
+#include "console/frame/report.h"
 #include "console/streams/input.h"
 #include "console/streams/number_readers.h"
 #include "console/streams/stream.h"
-#include "console/frame/report.h"
 #include "tests/support/code_line.h"
 #include "tests/support/fake_os.h"
 #include "tests/support/program_module.h"
@@ -197,9 +197,8 @@ TEST(NumberReaders, OverflowingConversionRaisesEOverflowInsideTheReader) {
     } catch (const console::EOverflow& failure) {
       EXPECT_EQ(failure.Record().code, console::kFaultFloatOverflow);
       const console::CodeLocation raised = console::LocateAddress(failure.Record().address);
-      const console::CodeLocation slowPath =
-          console::LocateAddress(console_test::FunctionCode(
-              reinterpret_cast<const void*>(&console::detail::ReadRealSlowPath)));
+      const console::CodeLocation slowPath = console::LocateAddress(console_test::FunctionCode(
+          reinterpret_cast<const void*>(&console::detail::ReadRealSlowPath)));
       EXPECT_EQ(raised.moduleName, slowPath.moduleName);
       EXPECT_GT(raised.printedAddress, slowPath.printedAddress);
       if (console_test::CodeLinesKnown()) {

@@ -27,9 +27,8 @@ bool CodeLinesKnown() { return true; }
 
 std::optional<CodeLine> CodeLineAt(std::uintptr_t offset, std::string* problem) {
   char command[512];
-  std::snprintf(command, sizeof command, "%s -f -C -e /proc/%ld/exe 0x%lx",
-                CONSOLE_TEST_ADDR2LINE, static_cast<long>(::getpid()),
-                static_cast<unsigned long>(offset));
+  std::snprintf(command, sizeof command, "%s -f -C -e /proc/%ld/exe 0x%lx", CONSOLE_TEST_ADDR2LINE,
+                static_cast<long>(::getpid()), static_cast<unsigned long>(offset));
   std::FILE* pipe = ::popen(command, "r");
   if (pipe == nullptr) {
     *problem = std::string("cannot run ") + command;
@@ -43,8 +42,8 @@ std::optional<CodeLine> CodeLineAt(std::uintptr_t offset, std::string* problem) 
   const std::size_t nameEnd = answer.find('\n');
   if (nameEnd == std::string::npos) return std::nullopt;
   // FILE:LINE, possibly followed by " (discriminator N)".
-  const std::string location = answer.substr(nameEnd + 1, answer.find_first_of(" \n", nameEnd + 1) -
-                                                              nameEnd - 1);
+  const std::string location =
+      answer.substr(nameEnd + 1, answer.find_first_of(" \n", nameEnd + 1) - nameEnd - 1);
   const std::size_t colon = location.rfind(':');
   if (colon == std::string::npos) return std::nullopt;
   CodeLine where;
