@@ -83,22 +83,44 @@ std::int32_t DeliverInteger(const IntegerValue& converted) {
 
 namespace detail {
 
-CONSOLE_HOT CONSOLE_OUT_OF_LINE Extended ReadRealSlowPath() {
-  const std::string_view token = CutToken(kRealTokenLimit);
+CONSOLE_HOT CONSOLE_OUT_OF_LINE Extended ReadRealSlowPath(bool ranOnToEnd) {
   StandardStream& stream = StandardInput();
+  // Whether the fast path has tried the short decimal at this token's first byte.
+  const bool triedHere =
+      stream.position < stream.end && stream.buffer[stream.position] > kLastBlankByte;
+  if (ranOnToEnd) {
+    // A short decimal that ran on to the block's end: joined with the next block, it is
+    // converted where it stands, as the fast path converts one, ended by a blank or the end mark,
+    // or by the end of the input (or a failed read) when no more bytes came. Each block holds
+    // more than a short decimal's reach, so it ends within the bytes now read unless a read
+    // gave only a few.
+    const bool more = ReadOnBehindUnread();
+    const auto* const start = reinterpret_cast<const char*>(stream.buffer + stream.position);
+    const auto* const blockEnd = reinterpret_cast<const char*>(stream.buffer + stream.end);
+    Extended value;
+    const char* after;
+    if (ConvertShortDecimalInBlock(start, value, after) && (after != blockEnd || !more)) {
+      TakeInputTo(reinterpret_cast<const std::uint8_t*>(after));
+      stream.endedBeforeToken = false;
+      return value;
+    }
+  }
+  const std::string_view token = CutToken(kRealTokenLimit);
   stream.endedBeforeToken = token.empty() && InputEndedForGood();
   if (token.empty()) return 0;
   // The token lies in the buffer, with the room after the block behind it: the short decimal's
-  // word reads stay within it. The token is one only when it is read whole.
+  // word reads stay within it. It is tried here only where the fast path has not tried it.
   const char* const tokenEnd = token.data() + token.size();
   Extended value;
   const char* after;
-  if (ConvertShortDecimalAt<WordReach::PastEnd>(token.data(), tokenEnd, value, after) &&
+  if (!triedHere &&
+      ConvertShortDecimalAt<WordReach::PastEnd>(token.data(), tokenEnd, value, after) &&
       after == tokenEnd) {
     return value;
   }
-  const RealValue converted = ConvertRealToken(token.data(), token.size());
-  switch (converted.outcome) {
+  // Otherwise the general conversion, once: the token converts when it is read whole.
+  const RealPrefix number = ConvertGeneralRealPrefix(token.data(), tokenEnd);
+  switch (number.end == tokenEnd ? number.value.outcome : Conversion::Invalid) {
     case Conversion::Converted:
       break;
     case Conversion::Invalid:
@@ -107,7 +129,7 @@ CONSOLE_HOT CONSOLE_OUT_OF_LINE Extended ReadRealSlowPath() {
     case Conversion::Overflow:
       CONSOLE_RAISE(RaiseFaultHere(kFaultFloatOverflow));
   }
-  return converted.value;
+  return number.value.value;
 }
 
 }  // namespace detail

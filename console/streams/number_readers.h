@@ -29,12 +29,14 @@ CONSOLE_ALWAYS_INLINE bool ConvertShortDecimalInBlock(const char* start, Extende
          static_cast<std::uint8_t>(*after) <= kLastBlankByte;
 }
 
-// ReadReal's slow path, for every token that is not a short decimal ending within the block:
-// blanks passed over, the token cut once (joined with the next blocks when it runs on to the
-// block's end), tried once as a short decimal and otherwise converted in general. A token that
-// does not convert leaves 106 pending and gives +0; a conversion that overflows raises EOverflow
-// here, at the line that raises it.
-Extended ReadRealSlowPath();
+// ReadReal's slow path, for every token that is not a short decimal ending within the block. A
+// short decimal that ran on to the block's end (`ranOnToEnd`) is joined with the next block and
+// converted where it stands; any other token is cut once (blanks passed over first, joined with
+// the next blocks when it runs on to the block's end), tried as a short decimal where the fast
+// path has not tried it, and otherwise converted in general. A token that does not convert
+// leaves 106 pending and gives +0; a conversion that overflows raises EOverflow here, at the
+// line that raises it.
+Extended ReadRealSlowPath(bool ranOnToEnd);
 
 }  // namespace detail
 
@@ -46,6 +48,7 @@ Extended ReadRealSlowPath();
 // it. Every other token takes the slow path, ReadRealSlowPath.
 CONSOLE_ALWAYS_INLINE Extended ReadReal() {
   StandardStream& stream = StandardInput();
+  bool ranOnToEnd = false;
   const std::size_t position = stream.position;
   // A byte of the block: the block's end byte after it is a blank.
   if (stream.buffer[position] > kLastBlankByte) [[likely]] {
@@ -60,9 +63,10 @@ CONSOLE_ALWAYS_INLINE Extended ReadReal() {
         stream.position = next;
         return value;
       }
+      ranOnToEnd = true;
     }
   }
-  return detail::ReadRealSlowPath();
+  return detail::ReadRealSlowPath(ranOnToEnd);
 }
 
 // An integer token of at most kIntegerTokenLimit bytes; 0 at the end of input.
