@@ -68,11 +68,11 @@ static_assert(sizeof(ExtendedLayout) == sizeof(long double));
 }  // namespace detail
 
 constexpr Extended ExtendedFromBits(std::uint16_t signAndExponent, std::uint64_t significand) {
-  return std::bit_cast<Extended>(detail::ExtendedLayout{
-      {LittleEndian(static_cast<std::uint32_t>(significand)),
-       LittleEndian(static_cast<std::uint32_t>(significand >> 32))},
-      LittleEndian(signAndExponent),
-      {}});
+  return std::bit_cast<Extended>(
+      detail::ExtendedLayout{{LittleEndian(static_cast<std::uint32_t>(significand)),
+                              LittleEndian(static_cast<std::uint32_t>(significand >> 32))},
+                             LittleEndian(signAndExponent),
+                             {}});
 }
 inline std::uint64_t SignificandOf(Extended x) {
   return LoadLittleEndian<std::uint64_t>(reinterpret_cast<const unsigned char*>(&x) +

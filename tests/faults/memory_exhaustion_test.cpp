@@ -142,9 +142,8 @@ e2e::ProcessResult RunUnderAddressSpaceLimit(const std::string& program, std::si
   if (e2e::ProgramsRunWrapped()) {
     ::setenv(FAULTS_ADDRESS_SPACE_VARIABLE, std::to_string(kAddressSpaceLimit).c_str(), 1);
     EndlessGreeting greeting;
-    e2e::Session session(
-        program,
-        e2e::ProcessSetup::WithInput(e2e::InputSetup::FromDescriptor(greeting.ProgramEnd())));
+    e2e::Session session(program, e2e::ProcessSetup::WithInput(
+                                      e2e::InputSetup::FromDescriptor(greeting.ProgramEnd())));
     ::unsetenv(FAULTS_ADDRESS_SPACE_VARIABLE);
     greeting.Start();
     e2e::ProcessResult run = session.Finish();
