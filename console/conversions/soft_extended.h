@@ -522,19 +522,10 @@ constexpr RoundedQuotient QuotientOfSignificands(std::uint64_t sa, std::uint64_t
 // taking away 1.5 × 2^52, whose last place is 1. Only when s is a power of two and e is
 // negative does the result fall into the binade below, whose grid is half as fine: there 2e is
 // rounded instead.
-//
-// Where the compiler evaluates double expressions in a wider format (FLT_EVAL_METHOD 2: 32-bit
-// x86 without SSE2, on the x87's registers), s and err are not the double sum and its error,
-// and how much wider they are depends on what the compiler keeps in registers: there every sum
-// goes the general way.
 [[gnu::always_inline]] inline bool SumOfDoubles(double a, double b, SoftExtended& sum) {
   using namespace soft_extended_detail;
-#if FLT_EVAL_METHOD != 0 && FLT_EVAL_METHOD != 1
-  (void)a;
-  (void)b;
-  (void)sum;
-  return false;
-#else
+  static_assert(FLT_EVAL_METHOD == 0 || FLT_EVAL_METHOD == 1,
+                "double operations must round to double");
   // The double exponent fields of s for which 2^(63 − exponent) is a normal double.
   constexpr int kLowestField = 63;
   constexpr int kScaleField = kDoubleBias + 63 + kDoubleBias;  // 2^(63 − (field − 1023))
@@ -576,7 +567,6 @@ constexpr RoundedQuotient QuotientOfSignificands(std::uint64_t sa, std::uint64_t
   }
   sum = Pack((bits >> 63) != 0, exponent, significand);
   return true;
-#endif
 }
 
 }  // namespace console
