@@ -5,3 +5,7 @@
 set(CONSOLE_CROSS_PROCESSOR i686)
 set(CONSOLE_CROSS_QEMU qemu-i386)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-gnu-under-qemu.cmake)
+# The size of the address space qemu gives a 32-bit program, through which the memory tests
+# limit it (to 32 MiB). A 64-bit program is loaded above that limit by qemu, so the other
+# targets leave it unset.
+set(CONSOLE_CROSS_ADDRESS_SPACE_VARIABLE QEMU_RESERVED_VA)

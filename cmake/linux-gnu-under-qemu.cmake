@@ -22,5 +22,3 @@ if(NOT DEFINED CONSOLE_CROSS_QEMU)
   set(CONSOLE_CROSS_QEMU qemu-${CONSOLE_CROSS_PROCESSOR})
 endif()
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CONSOLE_CROSS_QEMU} -L ${CMAKE_FIND_ROOT_PATH})
-# The size of the address space qemu gives the program: the memory tests limit it through this.
-set(CONSOLE_CROSS_ADDRESS_SPACE_VARIABLE QEMU_RESERVED_VA)
