@@ -33,7 +33,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/docs/writing-programs.md ${PROJECT_SOURCE_DI
         DESTINATION doc COMPONENT dev)
 
 set(CPACK_GENERATOR ZIP)
-set(CPACK_SYSTEM_NAME windows-x86_64)
+set(CPACK_SYSTEM_NAME windows-${CMAKE_SYSTEM_PROCESSOR})
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
 # One zip for each install component: the programs, and the SDK.
@@ -43,8 +43,9 @@ set(CPACK_ARCHIVE_PROGRAMS_FILE_NAME
     ${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-${CPACK_SYSTEM_NAME})
 set(CPACK_ARCHIVE_DEV_FILE_NAME
     ${CPACK_PACKAGE_NAME}-sdk-${CPACK_PACKAGE_VERSION}-${CPACK_SYSTEM_NAME})
-# Both unpack into the folder ${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-windows-x86_64: the
-# SDK's include/ and lib/ beside the programs' bin/, their documents together in doc/.
+# Both unpack into the folder ${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-${CPACK_SYSTEM_NAME}
+# (windows-x86_64, or windows-i686 for 32-bit x86): the SDK's include/ and lib/ beside the
+# programs' bin/, their documents together in doc/.
 
 # The same commit gives the same zip bytes (the programs are linked without a time stamp, see
 # ReproducibleBuild.cmake).

@@ -1,8 +1,10 @@
-# The body of the toolchain files that cross-build the programs for Linux on a processor without
-# an x87 (aarch64-linux-gnu.cmake, s390x-linux-gnu.cmake), which set CONSOLE_CROSS_PROCESSOR and
-# include this: Debian's cross compiler for <processor>-linux-gnu, the extended format computed
-# in software, and what the build and CTest start run under qemu's user-mode emulator (Debian's
-# qemu-user), with the target's C library from its sysroot.
+# The body of the toolchain files that cross-build the programs for Linux on another processor
+# (aarch64-linux-gnu.cmake, s390x-linux-gnu.cmake, i686-linux-gnu.cmake), which set
+# CONSOLE_CROSS_PROCESSOR, and CONSOLE_CROSS_QEMU where qemu names the processor otherwise, and
+# include this: Debian's cross compiler for <processor>-linux-gnu, and what the build and CTest
+# start run under qemu's user-mode emulator (Debian's qemu-user), with the target's C library
+# from its sysroot. Whether the extended format is the processor's own (the x87 of i686) or
+# computed in software is decided by the processor's name (console/CMakeLists.txt).
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${CONSOLE_CROSS_PROCESSOR})
 
@@ -16,4 +18,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # binfmt is not relied on: every target program is started through qemu explicitly.
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-${CONSOLE_CROSS_PROCESSOR} -L ${CMAKE_FIND_ROOT_PATH})
+if(NOT DEFINED CONSOLE_CROSS_QEMU)
+  set(CONSOLE_CROSS_QEMU qemu-${CONSOLE_CROSS_PROCESSOR})
+endif()
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CONSOLE_CROSS_QEMU} -L ${CMAKE_FIND_ROOT_PATH})

@@ -53,6 +53,8 @@ inline Extended SumInGeneral(Extended a, Extended b) { return a + b; }
 // software type's store: for any value outside the double's normal range), which is then formed
 // in full and checked.
 #if !CONSOLE_SOFT_EXTENDED
+// The conversion rounds to double, also where double expressions are evaluated in the x87's
+// registers: GCC converts through a store to memory, so that `stored` is a double.
 CONSOLE_ALWAYS_INLINE bool StoreIsFinite(Extended value, double& stored) {
   stored = static_cast<double>(value);
   return __builtin_isinf(stored) == 0;
@@ -61,7 +63,9 @@ CONSOLE_ALWAYS_INLINE bool StoreIsFinite(Extended value, double& stored) {
 // NaN among them makes it otherwise, and that makes the double sum so too. (The double sum may
 // also overflow where the extended one does not: such a sum is formed again and checked.) The
 // double sum is tested, apart from the x87's, without loading the extended format's largest
-// value.
+// value. Where double expressions are evaluated in the x87's registers (FLT_EVAL_METHOD 2:
+// 32-bit x86 without SSE2), a + b is the extended sum itself, tested against the largest
+// double: a finite sum beyond it is formed again and checked, and comes out the same.
 CONSOLE_ALWAYS_INLINE bool SumIsFinite(double a, double b, Extended& sum) {
   sum = Extended(a) + Extended(b);
   return __builtin_isfinite(a + b) != 0;

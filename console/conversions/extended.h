@@ -56,9 +56,11 @@ using Extended = long double;
 namespace detail {
 // long double as it lies in memory: the x87's ten bytes, the significand and then the sign and
 // exponent, each least significant byte first (so each field holds its word in that order),
-// then padding.
+// then padding to the type's size (16 bytes on x86-64, 12 on 32-bit x86). The significand is
+// held as two 32-bit halves, the lower first: a 64-bit member would be aligned to 8 bytes on
+// 32-bit Windows, and the layout would then take 16 bytes, not the 12 of its long double.
 struct ExtendedLayout {
-  std::uint64_t significand;
+  std::uint32_t significand[2];
   std::uint16_t signAndExponent;
   std::uint16_t padding[(sizeof(long double) - 10) / 2];
 };
@@ -67,7 +69,10 @@ static_assert(sizeof(ExtendedLayout) == sizeof(long double));
 
 constexpr Extended ExtendedFromBits(std::uint16_t signAndExponent, std::uint64_t significand) {
   return std::bit_cast<Extended>(
-      detail::ExtendedLayout{LittleEndian(significand), LittleEndian(signAndExponent), {}});
+      detail::ExtendedLayout{{LittleEndian(static_cast<std::uint32_t>(significand)),
+                              LittleEndian(static_cast<std::uint32_t>(significand >> 32))},
+                             LittleEndian(signAndExponent),
+                             {}});
 }
 inline std::uint64_t SignificandOf(Extended x) {
   return LoadLittleEndian<std::uint64_t>(reinterpret_cast<const unsigned char*>(&x) +

@@ -179,6 +179,12 @@ class SoftExtended {
 // operand has an exponent field from 1 to 0x7FFE, and then, being canonical, its integer bit set.
 namespace soft_extended_detail {
 
+// The compiler's 128-bit integer: GCC and Clang have it for 64-bit targets, and Clang for
+// WebAssembly; GCC has none for 32-bit x86, where the x87 is the extended format and this type
+// is not built.
+#if !defined(__SIZEOF_INT128__)
+#error "the software extended type needs the compiler's 128-bit integer (unsigned __int128)"
+#endif
 using Wide = unsigned __int128;
 
 inline constexpr int kBias = SoftExtended::kExponentBias;

@@ -125,12 +125,43 @@ e2e::ProcessResult RunOnEndlessGreeting(const std::string& program,
 
 class MemoryExhaustion : public ::testing::TestWithParam<const char*> {};
 
+// Where the programs run under an emulator, FAULTS_ADDRESS_SPACE_VARIABLE is the variable
+// through which it limits the address space it gives them (qemu's guest address space, which a
+// limit set for the program would not bound: the emulator ignores it, and a limit set on the
+// emulator would bound the emulator's own reservation instead).
+#ifdef FAULTS_ADDRESS_SPACE_VARIABLE
+constexpr bool kWrapperLimitsAddressSpace = true;
+#else
+constexpr bool kWrapperLimitsAddressSpace = false;
+#endif
+
+// Runs `program` with its address space limited to kAddressSpaceLimit, an endless greeting on
+// its input: through the launcher, or, under an emulator that limits it, through the emulator.
+e2e::ProcessResult RunUnderAddressSpaceLimit(const std::string& program, std::size_t* sent) {
+#ifdef FAULTS_ADDRESS_SPACE_VARIABLE
+  if (e2e::ProgramsRunWrapped()) {
+    ::setenv(FAULTS_ADDRESS_SPACE_VARIABLE, std::to_string(kAddressSpaceLimit).c_str(), 1);
+    EndlessGreeting greeting;
+    e2e::Session session(program, e2e::ProcessSetup::WithInput(
+                                      e2e::InputSetup::FromDescriptor(greeting.ProgramEnd())));
+    ::unsetenv(FAULTS_ADDRESS_SPACE_VARIABLE);
+    greeting.Start();
+    e2e::ProcessResult run = session.Finish();
+    *sent = greeting.Sent();
+    return run;
+  }
+#endif
+  return RunOnEndlessGreeting(program, {"--address-space=" + std::to_string(kAddressSpaceLimit)},
+                              sent);
+}
+
 TEST_P(MemoryExhaustion, GreetingBeyondTheAddressSpaceLimit) {
-  SKIP_WHERE_MEMORY_CANNOT_BE_LIMITED();
+  if (!e2e::ProgramsRunWrapped() || !kWrapperLimitsAddressSpace) {
+    SKIP_WHERE_MEMORY_CANNOT_BE_LIMITED();
+  }
   E2E_REQUIRE_PROGRAM(path, GetParam());
   std::size_t sent = 0;
-  const e2e::ProcessResult run =
-      RunOnEndlessGreeting(path, {"--address-space=" + std::to_string(kAddressSpaceLimit)}, &sent);
+  const e2e::ProcessResult run = RunUnderAddressSpaceLimit(path, &sent);
   EXPECT_TRUE(run.ExitedWith(1)) << run.Describe();
   EXPECT_EQ(run.out, kGreetPrompt);
   EXPECT_TRUE(e2e::IsFailureReport(run.err, "EOutOfMemory", GetParam(), "Out of memory."));

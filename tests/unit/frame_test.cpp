@@ -320,7 +320,9 @@ TEST(RunProgram, BadAllocEndsWithTheOutOfMemoryReport) {
 #endif
 
 #ifndef CONSOLE_TEST_SANITIZER
-volatile std::size_t gHugeSize = std::numeric_limits<std::size_t>::max() / 2;
+// Above PTRDIFF_MAX, larger than any object can be, on a 32-bit target too: half the size
+// range alone (2 GiB less a byte there) is an allocation that can be met.
+volatile std::size_t gHugeSize = std::numeric_limits<std::size_t>::max() / 2 + 1;
 void* volatile gBlock = nullptr;
 
 [[gnu::noinline]] void ExhaustingBlock() { gBlock = ::operator new(gHugeSize); }
