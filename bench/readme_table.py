@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Makes the README's benchmark table from bench/RESULTS.md.
+"""Makes the benchmark table of docs/benchmarks.md from bench/RESULTS.md.
 
-    bench/readme_table.py [--results FILE] [--readme FILE]     # rewrite the README's table
-    bench/readme_table.py --check                              # fail if the README's differs
+    bench/readme_table.py [--results FILE] [--readme FILE]     # rewrite the document's table
+    bench/readme_table.py --check                              # fail if the document's differs
 
-The README shows the headline rows of the results table and every row whose target is not met,
+The document shows the headline rows of the results table and every row whose target is not met,
 each with its target and status, under the run's commit, date, machine and load, and says how
 a ratio is formed. Its table stands between two marker comments, which this script keeps.
 """
@@ -18,7 +18,7 @@ SOURCE = Path(__file__).resolve().parent.parent
 BEGIN = "<!-- benchmark table: made by bench/readme_table.py from bench/RESULTS.md -->"
 END = "<!-- end of the benchmark table -->"
 
-# The rows the README always shows, by the start of their measurement text in RESULTS.md.
+# The rows the document always shows, by the start of their measurement text in RESULTS.md.
 HEADLINES = [
     "start-up: greetecho, one line",
     "start-up: peer: the dialogue in C++ iostreams, one line",
@@ -141,16 +141,17 @@ def replaced(readme_text, new_table):
     start = readme_text.find(BEGIN)
     end = readme_text.find(END)
     if start < 0 or end < start:
-        raise ResultsError(f"the README has no benchmark table between {BEGIN!r} and {END!r}")
+        raise ResultsError(f"the document has no benchmark table between {BEGIN!r} and {END!r}")
     return readme_text[:start] + new_table + readme_text[end + len(END):]
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--results", type=Path, default=SOURCE / "bench" / "RESULTS.md")
-    parser.add_argument("--readme", type=Path, default=SOURCE / "README.md")
+    parser.add_argument("--readme", type=Path, default=SOURCE / "docs" / "benchmarks.md",
+                        help="the document that holds the table (docs/benchmarks.md)")
     parser.add_argument("--check", action="store_true",
-                        help="only compare: exit 1 when the README's table is not the one made")
+                        help="only compare: exit 1 when the document's table is not the one made")
     args = parser.parse_args()
     try:
         particulars, rows = read_results(args.results)
@@ -164,7 +165,7 @@ def main():
             print(f"readme_table: the benchmark table of {args.readme} is not the one that "
                   f"{args.results} gives; run bench/readme_table.py", file=sys.stderr)
             return 1
-        print("ok: the README's benchmark table is the one that the results give")
+        print(f"ok: the benchmark table of {args.readme} is the one that the results give")
         return 0
     if new_readme != readme:
         args.readme.write_text(new_readme)

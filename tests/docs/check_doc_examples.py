@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Runs the examples of the README and the manual pages against the programs of a build.
+"""Runs the examples of the README, of docs/ and of the manual pages against a build's programs.
 
     check_doc_examples.py --source DIR --programs DIR [--no-memory-limit] DOCUMENT...
 
@@ -14,12 +14,13 @@ exactly the lines that follow it (the CRs of the line ends aside, as a terminal 
   ^Z in it is typed as Ctrl+V Ctrl+Z, which gives the program the byte 0x1A.
 - A failure report's address is produced anew by the build's program; the example's address is
   an example of one build. A later command of the same example that names that address (an
-  addr2line lookup) is run with the new one, so that it shows what the new report's address
+  address lookup) is run with the new one, so that it shows what the new report's address
   leads to.
-- An addr2line lookup must be followed by a `sed -n Np FILE` that quotes a line it names: that
-  line, found in FILE by its text, must be the line addr2line names. So an example whose line
-  number or quoted statement no longer holds, or whose report no longer leads to the statement
-  it quotes, fails.
+- An address lookup (addr2line, or llvm-symbolizer, which prints the function on one line and
+  `file:line:column` on the next) must be followed by a `sed -n Np FILE` that quotes a line it
+  names: that line, found in FILE by its text, must be the line the lookup names. So an example
+  whose line number or quoted statement no longer holds, or whose report no longer leads to the
+  statement it quotes, fails.
 - `echo $?` and `echo ${PIPESTATUS[...]}` show the status of the command before.
 - Program paths as a reader writes them (build/default/bin/PROGRAM, /usr/bin/PROGRAM) are the
   build's programs.
@@ -58,8 +59,11 @@ READ_SYSCALL = {"x86_64": 0, "aarch64": 63, "s390x": 3, "ppc64le": 3, "riscv64":
 
 CTRL_Z_SHOWN = "^Z"
 REPORT_LINE = re.compile(r"^(.*Exception \S+ in module \S+ at )([0-9A-F]{8})(\..*)$")
-# A location as addr2line prints it, plain or after -p: FILE:LINE, maybe "(discriminator N)".
-LOCATION = re.compile(r"(?:^| at )(\S+):(\d+)(?: \(discriminator \d+\))?$")
+# A location as addr2line prints it, plain or after -p: FILE:LINE, maybe "(discriminator N)";
+# as llvm-symbolizer prints it: FILE:LINE:COLUMN.
+LOCATION = re.compile(r"(?:^| at )(\S+?):(\d+)(?::\d+)?(?: \(discriminator \d+\))?$")
+# The commands that look a report's address up.
+LOOKUP = re.compile(r"^(?:addr2line|llvm-symbolizer)\b")
 SED_QUOTE = re.compile(r"^sed -n (?:(\d+),)?(\d+)p (\S+)$")
 STATUS_ECHO = re.compile(r"\$\?|\$\{?PIPESTATUS")
 
@@ -387,10 +391,12 @@ def strip_report_address(lines):
 
 
 def compiler_neutral(location):
-    """A line of addr2line without what differs between compilers for the same source line: the
-    discriminator (GCC's number for the code of one line that lies in several blocks) and the
-    spelling of the compilation folder (Clang names ./file as ././file)."""
+    """A line of a lookup without what differs between compilers for the same source line: the
+    discriminator (GCC's number for the code of one line that lies in several blocks), the
+    column that llvm-symbolizer adds, and the spelling of the compilation folder (Clang names
+    ./file as ././file)."""
     location = re.sub(r" \(discriminator \d+\)$", "", location)
+    location = re.sub(r"(:\d+):\d+$", r"\1", location)
     return re.sub(r"(^| at )(?:\./)+", r"\1./", location)
 
 
@@ -437,15 +443,15 @@ class Checker:
             return
         statuses = []
         shown_address = new_address = None
-        named = []  # (file, line) that addr2line has named in this example
+        named = []  # (file, line) that a lookup has named in this example
         lookups_unquoted = []
         for step in example.steps:
             label = f"{where}: $ {step.command}"
             command = self.program_paths(step.command)
-            if command.startswith("addr2line"):
+            if LOOKUP.match(command):
                 values = [int(v, 16) for v in re.findall(r"\b0x([0-9A-Fa-f]+)\b", command)]
                 if shown_address is None or values != [shown_address]:
-                    self.fail(label, "an addr2line lookup must name the address of the report "
+                    self.fail(label, "an address lookup must name the address of the report "
                               "shown before it in the same example")
                     return
                 command = re.sub(r"\b0x[0-9A-Fa-f]+\b", f"0x{new_address:X}", command)
@@ -466,7 +472,7 @@ class Checker:
                 actual.pop()
             expected, doc_address = strip_report_address(step.expected)
             got, fresh_address = strip_report_address(actual)
-            if command.startswith("addr2line"):
+            if LOOKUP.match(command):
                 expected = [compiler_neutral(t) for t in expected]
                 got = [compiler_neutral(t) for t in got]
             if got != expected:
@@ -475,12 +481,12 @@ class Checker:
                 return
             if doc_address is not None:
                 shown_address, new_address = doc_address, fresh_address
-            if command.startswith("addr2line"):
+            if LOOKUP.match(command):
                 locations = [LOCATION.search(t) for t in actual]
                 found = [(re.sub(r"^(?:\./)+", "", m.group(1)), int(m.group(2)))
                          for m in locations if m]
                 if not found:
-                    self.fail(label, "addr2line names no source line")
+                    self.fail(label, "the lookup names no source line")
                     return
                 named.extend(found)
                 lookups_unquoted.append((label, found))
@@ -503,7 +509,7 @@ class Checker:
         must stand in the file there and nowhere else."""
         file, last = quote.group(3), int(quote.group(2))
         if (file, last) not in named:
-            self.fail(label, f"quotes {file}:{last}, which no addr2line lookup before it names "
+            self.fail(label, f"quotes {file}:{last}, which no address lookup before it names "
                       f"(they name " + ", ".join(f"{f}:{n}" for f, n in named) + ")")
             return False
         source = (self.source / file).read_text().splitlines()

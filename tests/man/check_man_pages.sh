@@ -2,8 +2,10 @@
 # Checks the manual pages of the five programs.
 #
 #   check_man_pages.sh render MAN_DIR
-#       Every page is there, man and groff render it without a warning, it has the sections
-#       that a reader looks for, and its NAME line names the program (as whatis reads it).
+#       Every page is there, man and groff render it without a warning, at each width of
+#       RENDER_WIDTHS (or of the environment's MAN_WIDTHS, such as "$(seq 60 200)"), it has the
+#       sections that a reader looks for, and its NAME line names the program (as whatis reads
+#       it).
 #   check_man_pages.sh examples MAN_DIR PROGRAM_FILE...
 #       For each program given, the pipelines shown in the EXAMPLES of its page (those that end
 #       in `tr -d '\r'`, with their one line of output) are run against that program file and
@@ -14,6 +16,11 @@ set -u
 
 readonly pages=(spherevar sphereret meancalc greetecho greetrelay)
 readonly sections=(NAME SYNOPSIS DESCRIPTION INPUT OUTPUT DIAGNOSTICS "EXIT STATUS" EXAMPLES "SEE ALSO")
+# The widths at which man renders each page: the narrowest and widest that a reader is likely
+# to have, the common 80, and widths at which a table once landed on the last line of one of
+# man's pages, which tbl warns about.
+read -r -a render_widths <<<"${MAN_WIDTHS:-60 74 75 76 80 99 100 108 109 120 160 200}"
+readonly render_widths
 
 if (($# < 2)); then
   echo "usage: $0 render MAN_DIR | examples MAN_DIR PROGRAM_FILE..." >&2
@@ -47,7 +54,9 @@ check_page() {
   # page, and from groff with every warning enabled, which also finds unknown fonts, escapes
   # and requests that man's default set lets pass.
   warnings=$(
-    MANWIDTH=80 man --warnings -E UTF-8 -l "$file" 2>&1 >/dev/null
+    for width in "${render_widths[@]}"; do
+      MANWIDTH=$width man --warnings -E UTF-8 -l "$file" 2>&1 >/dev/null | sed "s/^/width $width: /"
+    done
     man --warnings -l -Tutf8 "$file" 2>&1 >/dev/null
     if command -v groff >/dev/null 2>&1; then groff -t -man -ww -z "$file" 2>&1; fi
   )
