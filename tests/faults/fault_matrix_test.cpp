@@ -18,6 +18,7 @@
 #include "tests/e2e/programs.h"
 #include "tests/e2e/report_check.h"
 #include "tests/e2e/target_system.h"
+#include "tests/support/required.h"
 
 namespace faults {
 namespace {
@@ -531,6 +532,12 @@ TEST(FaultMatrix, EveryProgramUnderEveryStreamFault) {
         notShown.insert(*outcome.notShown);
         ++notRun;
         table << " not run |";
+        // A cell that is not run under an emulator or a wrapper is the platform's, listed with
+        // its reason below the table; the programs run as they are run every cell.
+        if (console_test::AllTestsRequired() && !e2e::ProgramsRunWrapped()) {
+          ADD_FAILURE() << dialogue.name << ", " << fault.name << ": not run (" << *outcome.notShown
+                        << "), and " << console_test::kRequireAllVariable << " is set";
+        }
         continue;
       }
       const std::vector<std::string> differences = Differences(dialogue, *expected, outcome);
