@@ -32,6 +32,9 @@ using number_tokens_test::TokenGenerator;
 
 constexpr std::uint64_t kSeed = 0x5EED'70C3'2024;
 constexpr int kTokens = 3000;
+// A token of 19 digits from 9 without point or exponent comes about once in 700 short decimals:
+// 12000 of them hold one for every seed but about one in 10^7.
+constexpr int kShortDecimalTokens = 12000;
 constexpr int kReaderInputs = 600;
 constexpr int kReportedMismatches = 10;
 constexpr int kLineBatches = 20;
@@ -101,7 +104,7 @@ TEST(TokensAgainstModel, ShortDecimalTokens) {
   CONSOLE_TEST_SEED(seed, kSeed);
   TokenGenerator generator(seed + 4);
   int mismatches = 0, beyond63Bits = 0, scaled = 0;
-  for (int i = 0; i < kTokens; ++i) {
+  for (int i = 0; i < kShortDecimalTokens; ++i) {
     const std::string token = generator.ShortDecimalToken();
     const console::RealValue got = console::ConvertRealToken(token.data(), token.size());
     const model::RealTokenModel expected = model::ModelRealToken(token);
@@ -113,9 +116,9 @@ TEST(TokensAgainstModel, ShortDecimalTokens) {
                     token.find_first_of(".eE") == std::string::npos;
     scaled += token.find_first_of("eE") != std::string::npos;
   }
-  EXPECT_EQ(mismatches, 0) << "of " << kTokens;
+  EXPECT_EQ(mismatches, 0) << "of " << kShortDecimalTokens;
   EXPECT_GT(beyond63Bits, 0);
-  EXPECT_GT(scaled, kTokens / 4);
+  EXPECT_GT(scaled, kShortDecimalTokens / 4);
 }
 
 TEST(TokensAgainstModel, IntegerTokens) {
