@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "tests/e2e/dialogue_through.h"
 #include "tests/e2e/numeric_programs.h"
 #include "tests/e2e/program_runner.h"
 #include "tests/e2e/programs.h"
@@ -103,47 +104,26 @@ std::vector<SphereCase> SphereCases() {
   };
 }
 
-class SphereThroughPipe : public ::testing::TestWithParam<std::tuple<SphereProgram, SphereCase>> {
- protected:
-  void ExpectDialogue(const ProcessSetup& setup) {
-    const auto& [program, row] = GetParam();
-    E2E_REQUIRE_PROGRAM(path, program.name);
-    const ProcessResult run = RunProgram(path, setup);
-    std::string expected(kRadiusPrompt);
-    if (!row.report) {
-      expected += SphereResult(IsSphereVar(program) ? row.spherevarRadius : row.sphereretRadius,
-                               row.volume);
-    }
-    EXPECT_TRUE(run.ExitedWith(row.report ? 1 : 0)) << run.Describe();
-    EXPECT_TRUE(SameBytes(run.out, expected));
-    EXPECT_TRUE(ErrorIs(run.err, row.report, program.name));
+class SphereDialogue : public DialogueThrough<SphereProgram, SphereCase> {};
+
+TEST_P(SphereDialogue, WritesTheDialogueByteForByte) {
+  E2E_REQUIRE_PROGRAM(path, program().name);
+  const ProcessResult run = RunProgram(path, Setup());
+  std::string expected(kRadiusPrompt);
+  if (!row().report) {
+    expected += SphereResult(IsSphereVar(program()) ? row().spherevarRadius : row().sphereretRadius,
+                             row().volume);
   }
-};
-
-TEST_P(SphereThroughPipe, WritesTheDialogueByteForByte) {
-  ExpectDialogue(ProcessSetup::WithInput(InputSetup::Bytes(std::get<1>(GetParam()).input)));
+  EXPECT_TRUE(run.ExitedWith(row().report ? 1 : 0)) << run.Describe();
+  EXPECT_TRUE(SameBytes(run.out, expected));
+  EXPECT_TRUE(ErrorIs(run.err, row().report, program().name));
 }
 
-// From a file into files: the same bytes.
-class SphereThroughFiles : public SphereThroughPipe {};
-
-TEST_P(SphereThroughFiles, WritesTheDialogueByteForByte) {
-  ExpectDialogue(ProcessSetup::ThroughFiles(std::get<1>(GetParam()).input));
-}
-
-std::string SphereCaseName(
-    const ::testing::TestParamInfo<std::tuple<SphereProgram, SphereCase>>& info) {
-  return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Sphere, SphereThroughPipe,
+INSTANTIATE_TEST_SUITE_P(Sphere, SphereDialogue,
                          ::testing::Combine(::testing::ValuesIn(kSpherePrograms),
-                                            ::testing::ValuesIn(SphereCases())),
-                         SphereCaseName);
-INSTANTIATE_TEST_SUITE_P(Sphere, SphereThroughFiles,
-                         ::testing::Combine(::testing::ValuesIn(kSpherePrograms),
-                                            ::testing::ValuesIn(SphereCases())),
-                         SphereCaseName);
+                                            ::testing::ValuesIn(SphereCases()),
+                                            ::testing::ValuesIn(kRoutes)),
+                         SphereDialogue::Name);
 
 class SphereProgramTest : public ::testing::TestWithParam<SphereProgram> {};
 
