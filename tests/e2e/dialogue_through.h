@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <tuple>
 
@@ -14,6 +15,10 @@ namespace e2e {
 
 enum class Route { Pipe, Files };
 inline constexpr Route kRoutes[] = {Route::Pipe, Route::Files};
+
+inline void PrintTo(Route route, std::ostream* out) {
+  *out << (route == Route::Pipe ? "pipe" : "files");
+}
 
 // Program: a type with the program's `name`; Row: a type with a `name` and the whole `input`.
 template <typename Program, typename Row>
