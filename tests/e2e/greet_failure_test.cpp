@@ -55,7 +55,7 @@ TEST_P(GreetProgramFailure, ReaderGoneAfterPromptReportsAtTheFramesCheck) {
     EXPECT_EQ(run.out, kGreetPrompt);
     EXPECT_TRUE(IsFailureReport(run.err, "EInOutError", program.name,
                                 MessageLineOf(StreamFault::ReaderGone)));
-    if (Addr2linePath()) {
+    if (Addr2linePath() || console_test::AllTestsRequired()) {
       EXPECT_TRUE(AddressNames(program, path, run.err, kFrameCheck));
     }
   }
