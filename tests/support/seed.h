@@ -36,8 +36,8 @@ inline std::string ReplayLine(std::uint64_t seed) {
                                      : std::string("?");
   std::string pattern;
   for (const char c : name) {
-    if (c == '.' || c == '*' || c == '+' || c == '?' || c == '(' || c == ')' ||
-        c == '[' || c == ']') {
+    if (c == '.' || c == '*' || c == '+' || c == '?' || c == '(' || c == ')' || c == '[' ||
+        c == ']') {
       pattern += '\\';
     }
     pattern += c;
