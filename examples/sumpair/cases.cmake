@@ -84,6 +84,11 @@ function(expect_report class message statement)
   string(LENGTH "${address}" digits)
   expect("the number of the address's digits" "${digits}" 8)
   if(NOT ADDR2LINE)
+    # CI sets CONSOLE_TESTS_REQUIRE_ALL: there, the address must be looked up.
+    if(NOT "$ENV{CONSOLE_TESTS_REQUIRE_ALL}" STREQUAL "" AND
+       NOT "$ENV{CONSOLE_TESTS_REQUIRE_ALL}" STREQUAL "0")
+      message(FATAL_ERROR "${CASE}: no addr2line given, and CONSOLE_TESTS_REQUIRE_ALL is set")
+    endif()
     message(STATUS "${CASE}: no addr2line given; the address ${address} is not looked up")
     return()
   endif()

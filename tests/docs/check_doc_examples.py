@@ -603,6 +603,9 @@ def main():
     print(f"{checker.passed} examples hold, {checker.failures} do not")
     if checker.failures:
         return 1
+    if checker.unseen and os.environ.get("CONSOLE_TESTS_REQUIRE_ALL", "0") not in ("", "0"):
+        print(f"{checker.unseen} examples not followed, and CONSOLE_TESTS_REQUIRE_ALL is set")
+        return 1
     return SKIPPED if checker.unseen else 0
 
 

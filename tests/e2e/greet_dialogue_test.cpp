@@ -9,6 +9,7 @@
 
 #include "console/base/codes.h"
 #include "console/base/sizes.h"
+#include "tests/e2e/dialogue_through.h"
 #include "tests/e2e/greet_programs.h"
 #include "tests/e2e/program_runner.h"
 #include "tests/e2e/programs.h"
@@ -65,46 +66,24 @@ std::vector<GreetingCase> GreetingCases() {
 
 void PrintTo(const GreetingCase& row, std::ostream* out) { *out << row.name; }
 
-class GreetingThroughPipe
-    : public ::testing::TestWithParam<std::tuple<GreetProgram, GreetingCase>> {
- protected:
-  void ExpectDialogue(const ProcessSetup& setup) {
-    const auto& [program, row] = GetParam();
-    E2E_REQUIRE_PROGRAM(path, program.name);
-    const ProcessResult run = RunProgram(path, setup);
-    EXPECT_TRUE(run.ExitedWith(0)) << run.Describe();
-    EXPECT_TRUE(SameBytes(run.out, GreetDialogue(row.greeting)));
-    EXPECT_EQ(run.err, "");
-  }
-};
+class GreetingDialogue : public DialogueThrough<GreetProgram, GreetingCase> {};
 
-// Through a pipe that ends after the input, both programs write the same bytes: greetrelay's
-// closing wait meets the end of the input or the next line, greetecho's the greeting's line
-// end.
-TEST_P(GreetingThroughPipe, EchoesTheGreetingByteForByte) {
-  ExpectDialogue(ProcessSetup::WithInput(InputSetup::Bytes(std::get<1>(GetParam()).input)));
+// Through a pipe that ends after the input, and from a file into files, both programs write the
+// same bytes: greetrelay's closing wait meets the end of the input or the next line,
+// greetecho's the greeting's line end.
+TEST_P(GreetingDialogue, EchoesTheGreetingByteForByte) {
+  E2E_REQUIRE_PROGRAM(path, program().name);
+  const ProcessResult run = RunProgram(path, Setup());
+  EXPECT_TRUE(run.ExitedWith(0)) << run.Describe();
+  EXPECT_TRUE(SameBytes(run.out, GreetDialogue(row().greeting)));
+  EXPECT_EQ(run.err, "");
 }
 
-// From a file into files: the same bytes.
-class GreetingThroughFiles : public GreetingThroughPipe {};
-
-TEST_P(GreetingThroughFiles, EchoesTheGreetingByteForByte) {
-  ExpectDialogue(ProcessSetup::ThroughFiles(std::get<1>(GetParam()).input));
-}
-
-std::string GreetingCaseName(
-    const ::testing::TestParamInfo<std::tuple<GreetProgram, GreetingCase>>& info) {
-  return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Greet, GreetingThroughPipe,
+INSTANTIATE_TEST_SUITE_P(Greet, GreetingDialogue,
                          ::testing::Combine(::testing::ValuesIn(kGreetPrograms),
-                                            ::testing::ValuesIn(GreetingCases())),
-                         GreetingCaseName);
-INSTANTIATE_TEST_SUITE_P(Greet, GreetingThroughFiles,
-                         ::testing::Combine(::testing::ValuesIn(kGreetPrograms),
-                                            ::testing::ValuesIn(GreetingCases())),
-                         GreetingCaseName);
+                                            ::testing::ValuesIn(GreetingCases()),
+                                            ::testing::ValuesIn(kRoutes)),
+                         GreetingDialogue::Name);
 
 class GreetProgramTest : public ::testing::TestWithParam<GreetProgram> {};
 

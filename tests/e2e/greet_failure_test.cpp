@@ -1,6 +1,7 @@
-// The greeting programs when a standard stream fails: the exact failure report on standard
-// error, the exit code, what reached standard output, and the source line that the report's
-// address leads to.
+// The greeting programs when a standard stream fails in the course of a dialogue: the exact
+// failure report on standard error, the exit code, what reached standard output, and the source
+// line that the report's address leads to. A stream that is unusable from the start is a row of
+// the fault matrix (tests/faults), which checks the address of its report too.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -10,11 +11,13 @@
 #include <tuple>
 #include <vector>
 
+#include "tests/e2e/greet_address.h"
 #include "tests/e2e/greet_programs.h"
 #include "tests/e2e/program_runner.h"
 #include "tests/e2e/programs.h"
 #include "tests/e2e/report_check.h"
 #include "tests/e2e/target_system.h"
+#include "tests/support/required.h"
 
 namespace e2e {
 namespace {
@@ -22,117 +25,8 @@ namespace {
 using InKind = InputSetup::Kind;
 using OutKind = OutputSetup::Kind;
 
-// Where a report's address must lead: the check that closes a statement of the program (the
-// echo statement of greetrelay stands in ShowGreeting, which the compiler may inline into the
-// main block, every other in the main block), or a check of the frame.
-ExpectedSource StatementOf(const GreetProgram& program, GreetStatement statement) {
-  const bool inRoutine =
-      std::string_view(program.name) == kGreetRelay.name && statement == GreetStatement::Echo;
-  std::vector<std::string> functions{"MainBlock"};
-  if (inRoutine) functions.insert(functions.begin(), "ShowGreeting");
-  return {program.SourceFile(), functions, program.Statement(statement) + " CheckIo();"};
-}
-
 #define SKIP_WITHOUT_ADDR2LINE() \
-  if (!Addr2linePath()) GTEST_SKIP() << "addr2line (binutils) is not installed"
-
-struct FailureCase {
-  const char* name;
-  InKind input;
-  OutKind output;
-  OutKind error;     // on anything but a pipe the report is lost
-  bool promptShown;  // the prompt reached standard output before the failure
-  StreamFault fault;
-  GreetStatement failing;
-
-  bool Reported() const { return error == OutKind::Pipe; }
-  ProcessSetup Setup() const {
-    ProcessSetup setup;
-    setup.input = input == InKind::Pipe ? InputSetup::Bytes("Ahoj\r\n\r\n") : InputSetup::Of(input);
-    setup.output = OutputSetup::Of(output);
-    setup.error = OutputSetup::Of(error);
-    return setup;
-  }
-};
-
-void PrintTo(const FailureCase& row, std::ostream* out) { *out << row.name; }
-
-const FailureCase kFailureCases[] = {
-    {"OutputClosed", InKind::Pipe, OutKind::Closed, OutKind::Pipe, false, StreamFault::OutputClosed,
-     GreetStatement::Prompt},
-    // /dev/full is a character device, so the output counts as a console; every write fails
-    // with the disk-full code.
-    {"OutputDeviceFull", InKind::Pipe, OutKind::FullDevice, OutKind::Pipe, false,
-     StreamFault::DiskFull, GreetStatement::Prompt},
-    // The write fails with a code: a report and exit code 1, never death by SIGPIPE.
-    {"OutputReaderGone", InKind::Pipe, OutKind::ReaderGone, OutKind::Pipe, false,
-     StreamFault::ReaderGone, GreetStatement::Prompt},
-    {"InputClosed", InKind::Closed, OutKind::Pipe, OutKind::Pipe, true, StreamFault::InputClosed,
-     GreetStatement::ReadGreeting},
-    // A read of a descriptor opened for writing fails (EBADF: the invalid-handle code 6).
-    {"InputWriteOnly", InKind::WriteOnly, OutKind::Pipe, OutKind::Pipe, true,
-     StreamFault::InputWriteOnly, GreetStatement::ReadGreeting},
-    // A read of a directory fails (EISDIR: the access-denied code 5).
-    {"InputDirectory", InKind::Directory, OutKind::Pipe, OutKind::Pipe, true,
-     StreamFault::InputDirectory, GreetStatement::ReadGreeting},
-    // Without a usable standard error the report is lost, but the exit code is still 1 and
-    // standard output is untouched.
-    {"InputClosedErrorClosed", InKind::Closed, OutKind::Pipe, OutKind::Closed, true,
-     StreamFault::InputClosed, GreetStatement::ReadGreeting},
-    {"InputClosedErrorDeviceFull", InKind::Closed, OutKind::Pipe, OutKind::FullDevice, true,
-     StreamFault::InputClosed, GreetStatement::ReadGreeting},
-    {"OutputClosedErrorClosed", InKind::Pipe, OutKind::Closed, OutKind::Closed, false,
-     StreamFault::OutputClosed, GreetStatement::Prompt},
-};
-
-class GreetFailure : public ::testing::TestWithParam<std::tuple<GreetProgram, FailureCase>> {};
-
-TEST_P(GreetFailure, ReportAndExitCode) {
-  const auto& [program, row] = GetParam();
-  E2E_REQUIRE_PROGRAM(path, program.name);
-  E2E_SKIP_WHERE_NOT_SHOWN(row.Setup());
-  const ProcessResult run = RunProgram(path, row.Setup());
-  EXPECT_TRUE(run.ExitedWith(1)) << run.Describe();
-  EXPECT_EQ(run.out, row.promptShown ? kGreetPrompt : "");
-  if (row.Reported()) {
-    EXPECT_TRUE(IsFailureReport(run.err, "EInOutError", program.name, MessageLineOf(row.fault)));
-  }
-}
-
-std::string FailureCaseName(
-    const ::testing::TestParamInfo<std::tuple<GreetProgram, FailureCase>>& info) {
-  return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Greet, GreetFailure,
-                         ::testing::Combine(::testing::ValuesIn(kGreetPrograms),
-                                            ::testing::ValuesIn(kFailureCases)),
-                         FailureCaseName);
-
-// The rows whose report reaches a pipe.
-class GreetFailureAddress : public GreetFailure {};
-
-TEST_P(GreetFailureAddress, NamesTheFailingStatement) {
-  const auto& [program, row] = GetParam();
-  E2E_REQUIRE_PROGRAM(path, program.name);
-  E2E_SKIP_WHERE_NOT_SHOWN(row.Setup());
-  SKIP_WITHOUT_ADDR2LINE();
-  const ProcessResult run = RunProgram(path, row.Setup());
-  EXPECT_TRUE(AddressNames(path, run.err, StatementOf(program, row.failing))) << run.Describe();
-}
-
-std::vector<FailureCase> ReportedCases() {
-  std::vector<FailureCase> rows;
-  for (const FailureCase& row : kFailureCases) {
-    if (row.Reported()) rows.push_back(row);
-  }
-  return rows;
-}
-
-INSTANTIATE_TEST_SUITE_P(Greet, GreetFailureAddress,
-                         ::testing::Combine(::testing::ValuesIn(kGreetPrograms),
-                                            ::testing::ValuesIn(ReportedCases())),
-                         FailureCaseName);
+  if (!Addr2linePath()) CONSOLE_SKIP_UNLESS_REQUIRED("addr2line (binutils) is not installed")
 
 class GreetProgramFailure : public ::testing::TestWithParam<GreetProgram> {};
 
@@ -161,7 +55,7 @@ TEST_P(GreetProgramFailure, ReaderGoneAfterPromptReportsAtTheFramesCheck) {
     EXPECT_EQ(run.out, kGreetPrompt);
     EXPECT_TRUE(IsFailureReport(run.err, "EInOutError", program.name,
                                 MessageLineOf(StreamFault::ReaderGone)));
-    if (Addr2linePath()) {
+    if (Addr2linePath() || console_test::AllTestsRequired()) {
       // A short line at the normal end, a long one before the report.
       EXPECT_TRUE(
           AddressNames(path, run.err,

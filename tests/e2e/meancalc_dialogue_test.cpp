@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/dialogue_through.h"
 #include "tests/e2e/numeric_programs.h"
 #include "tests/e2e/program_runner.h"
 #include "tests/e2e/programs.h"
@@ -97,33 +98,26 @@ std::vector<MeanCase> MeanCases() {
   };
 }
 
-class MeanThroughPipe : public ::testing::TestWithParam<MeanCase> {
- protected:
-  void ExpectDialogue(const ProcessSetup& setup) {
-    const MeanCase& row = GetParam();
-    E2E_REQUIRE_PROGRAM(path, "meancalc");
-    const ProcessResult run = RunProgram(path, setup);
-    EXPECT_TRUE(run.ExitedWith(row.exitCode)) << run.Describe();
-    EXPECT_TRUE(SameBytes(run.out, row.out));
-    EXPECT_TRUE(ErrorIs(run.err, row.report, "meancalc"));
-  }
+struct MeanProgram {
+  const char* name;
 };
+constexpr MeanProgram kMeanCalc[] = {{"meancalc"}};
 
-TEST_P(MeanThroughPipe, WritesTheDialogueByteForByte) {
-  ExpectDialogue(ProcessSetup::WithInput(InputSetup::Bytes(GetParam().input)));
+class MeanDialogue : public DialogueThrough<MeanProgram, MeanCase> {};
+
+TEST_P(MeanDialogue, WritesTheDialogueByteForByte) {
+  E2E_REQUIRE_PROGRAM(path, program().name);
+  const ProcessResult run = RunProgram(path, Setup());
+  EXPECT_TRUE(run.ExitedWith(row().exitCode)) << run.Describe();
+  EXPECT_TRUE(SameBytes(run.out, row().out));
+  EXPECT_TRUE(ErrorIs(run.err, row().report, program().name));
 }
 
-// From a file into files: the same bytes.
-class MeanThroughFiles : public MeanThroughPipe {};
-
-TEST_P(MeanThroughFiles, WritesTheDialogueByteForByte) {
-  ExpectDialogue(ProcessSetup::ThroughFiles(GetParam().input));
-}
-
-std::string MeanCaseName(const ::testing::TestParamInfo<MeanCase>& info) { return info.param.name; }
-
-INSTANTIATE_TEST_SUITE_P(Mean, MeanThroughPipe, ::testing::ValuesIn(MeanCases()), MeanCaseName);
-INSTANTIATE_TEST_SUITE_P(Mean, MeanThroughFiles, ::testing::ValuesIn(MeanCases()), MeanCaseName);
+INSTANTIATE_TEST_SUITE_P(Mean, MeanDialogue,
+                         ::testing::Combine(::testing::ValuesIn(kMeanCalc),
+                                            ::testing::ValuesIn(MeanCases()),
+                                            ::testing::ValuesIn(kRoutes)),
+                         MeanDialogue::Name);
 
 // On a terminal every line is on the screen before the program waits for the next input:
 // nothing comes between the numbers, and the result line comes before the final Enter.

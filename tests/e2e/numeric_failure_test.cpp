@@ -16,6 +16,7 @@
 #include "tests/e2e/programs.h"
 #include "tests/e2e/report_check.h"
 #include "tests/e2e/target_system.h"
+#include "tests/support/required.h"
 
 namespace e2e {
 namespace {
@@ -39,7 +40,7 @@ const ExpectedSource kConversionOverflow{"console/streams/number_readers.cpp",
                                          "CONSOLE_RAISE(RaiseFaultHere(kFaultFloatOverflow));"};
 
 #define SKIP_WITHOUT_ADDR2LINE() \
-  if (!Addr2linePath()) GTEST_SKIP() << "addr2line (binutils) is not installed"
+  if (!Addr2linePath()) CONSOLE_SKIP_UNLESS_REQUIRED("addr2line (binutils) is not installed")
 
 struct AddressCase {
   const char* name;

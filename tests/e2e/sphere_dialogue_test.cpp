@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "tests/e2e/dialogue_through.h"
 #include "tests/e2e/numeric_programs.h"
 #include "tests/e2e/program_runner.h"
 #include "tests/e2e/programs.h"
@@ -59,6 +60,26 @@ std::vector<SphereCase> SphereCases() {
       Prints("Scientific", Radius("3.5e102"), "_3.5E+0102", "_3.5E+0102", "_1.8E+0308"),
       Prints("PlusInfinity", Radius("1e5120"), "_+Inf", "______+Inf", "_+Inf"),
       Prints("MinusInfinity", Radius("-1e5120"), "_-Inf", "______-Inf", "_-Inf"),
+      // Volumes of 16 to 19 significant digits, where a volume a few units off in the last place
+      // of the double shows, and radii and volumes on either side of the switch to the
+      // scientific form (2^120). The fields were worked out with exact rational arithmetic
+      // (tests/e2e/sphere_fields.py): the radius token's conversion, the three extended
+      // products and the field's digit steps, each rounding made explicitly.
+      Prints("Seven", Radius("7"), "_7.00", "______7.00", "1436.76"),
+      Prints("Thousandth", Radius("0.001"), "_0.00", "______0.00", "_0.00"),
+      Prints("OneAndHalf", Radius("1.5"), "_1.50", "______1.50", "14.14"),
+      Prints("SixDigitsUp", Radius("123456.789"), "123456.79", "_123456.79", "7881947554728408.00"),
+      Prints("SixDigitsDown", Radius("987654.321"), "987654.32", "_987654.32",
+             "4035557258342989820.00"),
+      Prints("ElevenDigits", Radius("33000000000"), "33000000000.00", "33000000000.00",
+             "150532553589408527300000000000000.00"),
+      Prints("TwelveDigits", Radius("1e11"), "100000000000.00", "100000000000.00",
+             "4188790204786391100000000000000000.00"),
+      Prints("NegativeSixDigits", Radius("-271828.18"), "-271828.18", "-271828.18",
+             "-84134097679198608.00"),
+      Prints("RadiusBelowScientific", Radius("1.1e36"), "1100000000000000002000000000000000000.00",
+             "1100000000000000002000000000000000000.00", "_5.6E+0108"),
+      Prints("RadiusScientific", Radius("1e100"), "_1.0E+0100", "_1.0E+0100", "_4.2E+0300"),
       // The largest radius whose volume is finite: the largest double.
       Prints("LargestFiniteVolume", Radius("3.50113601997836e102"), "_3.5E+0102", "_3.5E+0102",
              "_1.8E+0308"),
@@ -83,103 +104,26 @@ std::vector<SphereCase> SphereCases() {
   };
 }
 
-class SphereThroughPipe : public ::testing::TestWithParam<std::tuple<SphereProgram, SphereCase>> {
- protected:
-  void ExpectDialogue(const ProcessSetup& setup) {
-    const auto& [program, row] = GetParam();
-    E2E_REQUIRE_PROGRAM(path, program.name);
-    const ProcessResult run = RunProgram(path, setup);
-    std::string expected(kRadiusPrompt);
-    if (!row.report) {
-      expected += SphereResult(IsSphereVar(program) ? row.spherevarRadius : row.sphereretRadius,
-                               row.volume);
-    }
-    EXPECT_TRUE(run.ExitedWith(row.report ? 1 : 0)) << run.Describe();
-    EXPECT_TRUE(SameBytes(run.out, expected));
-    EXPECT_TRUE(ErrorIs(run.err, row.report, program.name));
+class SphereDialogue : public DialogueThrough<SphereProgram, SphereCase> {};
+
+TEST_P(SphereDialogue, WritesTheDialogueByteForByte) {
+  E2E_REQUIRE_PROGRAM(path, program().name);
+  const ProcessResult run = RunProgram(path, Setup());
+  std::string expected(kRadiusPrompt);
+  if (!row().report) {
+    expected += SphereResult(IsSphereVar(program()) ? row().spherevarRadius : row().sphereretRadius,
+                             row().volume);
   }
-};
-
-TEST_P(SphereThroughPipe, WritesTheDialogueByteForByte) {
-  ExpectDialogue(ProcessSetup::WithInput(InputSetup::Bytes(std::get<1>(GetParam()).input)));
+  EXPECT_TRUE(run.ExitedWith(row().report ? 1 : 0)) << run.Describe();
+  EXPECT_TRUE(SameBytes(run.out, expected));
+  EXPECT_TRUE(ErrorIs(run.err, row().report, program().name));
 }
 
-// From a file into files: the same bytes.
-class SphereThroughFiles : public SphereThroughPipe {};
-
-TEST_P(SphereThroughFiles, WritesTheDialogueByteForByte) {
-  ExpectDialogue(ProcessSetup::ThroughFiles(std::get<1>(GetParam()).input));
-}
-
-std::string SphereCaseName(
-    const ::testing::TestParamInfo<std::tuple<SphereProgram, SphereCase>>& info) {
-  return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Sphere, SphereThroughPipe,
+INSTANTIATE_TEST_SUITE_P(Sphere, SphereDialogue,
                          ::testing::Combine(::testing::ValuesIn(kSpherePrograms),
-                                            ::testing::ValuesIn(SphereCases())),
-                         SphereCaseName);
-INSTANTIATE_TEST_SUITE_P(Sphere, SphereThroughFiles,
-                         ::testing::Combine(::testing::ValuesIn(kSpherePrograms),
-                                            ::testing::ValuesIn(SphereCases())),
-                         SphereCaseName);
-
-// The radius field and the volume field of a result line, when `out` is the prompt and one
-// result line.
-struct ResultFields {
-  std::string radius;
-  std::string volume;
-};
-
-std::optional<ResultFields> FieldsOf(const std::string& out) {
-  const std::string head = Concat({kRadiusPrompt, "Pro r="});
-  const std::string middle = " je V=";
-  if (!out.starts_with(head) || !out.ends_with("\r\n")) return std::nullopt;
-  const std::size_t split = out.find(middle, head.size());
-  if (split == std::string::npos) return std::nullopt;
-  const std::size_t volumeAt = split + middle.size();
-  return ResultFields{out.substr(head.size(), split - head.size()),
-                      out.substr(volumeAt, out.size() - 2 - volumeAt)};
-}
-
-std::string PaddedTo(std::string_view text, std::size_t width) {
-  return std::string(width > text.size() ? width - text.size() : 0, ' ') + std::string(text);
-}
-
-// For every radius the two programs print the same volume field, and the same radius text,
-// padded to at least 5 columns by spherevar and to 10 by sphereret. Beside the radii of the table,
-// radii whose volumes print 17 or 18 significant digits, where a volume off by a few units in the
-// last place of the double would show.
-TEST(SphereTwins, SameVolumeAndRadiusTextForEveryRadius) {
-  E2E_REQUIRE_PROGRAM(varPath, kSphereVar.name);
-  E2E_REQUIRE_PROGRAM(retPath, kSphereRet.name);
-  std::vector<std::string> inputs;
-  for (const SphereCase& row : SphereCases()) {
-    if (!row.report) inputs.push_back(row.input);
-  }
-  for (const char* radius : {"7", "0.001", "1.5", "123456.789", "987654.321", "33000000000", "1e11",
-                             "-271828.18", "1.1e36", "1e100"}) {
-    inputs.push_back(Radius(radius));
-  }
-  for (const std::string& input : inputs) {
-    SCOPED_TRACE("input \"" + Escaped(input) + "\"");
-    const ProcessResult var =
-        RunProgram(varPath, ProcessSetup::WithInput(InputSetup::Bytes(input)));
-    const ProcessResult ret =
-        RunProgram(retPath, ProcessSetup::WithInput(InputSetup::Bytes(input)));
-    ASSERT_TRUE(var.ExitedWith(0)) << var.Describe();
-    ASSERT_TRUE(ret.ExitedWith(0)) << ret.Describe();
-    const std::optional<ResultFields> varFields = FieldsOf(var.out);
-    const std::optional<ResultFields> retFields = FieldsOf(ret.out);
-    ASSERT_TRUE(varFields.has_value()) << var.Describe();
-    ASSERT_TRUE(retFields.has_value()) << ret.Describe();
-    EXPECT_EQ(varFields->volume, retFields->volume);
-    // sphereret's field is spherevar's with blanks in front up to 10 columns.
-    EXPECT_GE(varFields->radius.size(), 5U);
-    EXPECT_EQ(retFields->radius, PaddedTo(varFields->radius, 10));
-  }
-}
+                                            ::testing::ValuesIn(SphereCases()),
+                                            ::testing::ValuesIn(kRoutes)),
+                         SphereDialogue::Name);
 
 class SphereProgramTest : public ::testing::TestWithParam<SphereProgram> {};
 

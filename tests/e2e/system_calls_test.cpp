@@ -24,6 +24,7 @@
 #include "console/base/sizes.h"
 #include "tests/e2e/program_runner.h"
 #include "tests/e2e/programs.h"
+#include "tests/support/required.h"
 
 namespace e2e {
 namespace {
@@ -191,7 +192,10 @@ class SystemCalls : public ::testing::TestWithParam<Case> {};
 TEST_P(SystemCalls, SameReadsAndWritesAsRecorded) {
   const Case& c = GetParam();
   const std::optional<std::string> strace = FindInPath("strace");
-  if (!strace) GTEST_SKIP() << "strace is not installed: the system-call sequences are unchecked";
+  if (!strace) {
+    CONSOLE_SKIP_UNLESS_REQUIRED(
+        "strace is not installed: the system-call sequences are unchecked");
+  }
   if (ProgramsRunWrapped()) {
     GTEST_SKIP() << "the programs run under " << kProgramWrapperVariable
                  << ", whose own calls strace would see";
@@ -226,7 +230,8 @@ TEST_P(SystemCalls, SameReadsAndWritesAsRecorded) {
         calls, std::string(c.program) + ", input case " + c.name +
                    ": read and write calls on "
                    "descriptors 0 to 2 (call, descriptor, bytes asked for, result)");
-    GTEST_SKIP() << "recorded " << FixturePath(c);
+    // A recording checks nothing: where every test is required, it fails.
+    CONSOLE_SKIP_UNLESS_REQUIRED("recorded " + FixturePath(c));
   }
   const std::optional<std::vector<Call>> expected = Read(FixturePath(c));
   ASSERT_TRUE(expected) << "no recorded sequence at " << FixturePath(c);

@@ -14,10 +14,13 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/e2e/greet_address.h"
+#include "tests/e2e/greet_programs.h"
 #include "tests/e2e/program_runner.h"
 #include "tests/e2e/programs.h"
 #include "tests/e2e/report_check.h"
 #include "tests/e2e/target_system.h"
+#include "tests/support/required.h"
 
 namespace faults {
 namespace {
@@ -301,6 +304,9 @@ struct Fault {
   std::optional<Expected> (*expected)(const Dialogue&, std::size_t index);
   Outcome (*run)(const std::string& path, const Dialogue&, std::size_t index);
   std::size_t index = 0;  // which cut
+  // For a greeting program, the statement whose check the report's address must name (through
+  // addr2line); nothing where the address is not looked up.
+  std::optional<e2e::GreetStatement> greetCulprit = std::nullopt;
 };
 
 std::optional<Expected> Normal(const Dialogue& dialogue, std::size_t) {
@@ -325,21 +331,24 @@ std::vector<Fault> Faults() {
        },
        [](const std::string& path, const Dialogue&, std::size_t) {
          return RunWith(path, Setup(InputSetup::Of(InKind::Closed)));
-       }},
+       },
+       0, e2e::GreetStatement::ReadGreeting},
       {"input opened write-only (EBADF)",
        [](const Dialogue& dialogue, std::size_t) {
          return FirstReadFails(dialogue, StreamFailure(StreamFault::InputWriteOnly));
        },
        [](const std::string& path, const Dialogue&, std::size_t) {
          return RunWith(path, Setup(InputSetup::Of(InKind::WriteOnly)));
-       }},
+       },
+       0, e2e::GreetStatement::ReadGreeting},
       {"input a directory (EISDIR)",
        [](const Dialogue& dialogue, std::size_t) {
          return FirstReadFails(dialogue, StreamFailure(StreamFault::InputDirectory));
        },
        [](const std::string& path, const Dialogue&, std::size_t) {
          return RunWith(path, Setup(InputSetup::Of(InKind::Directory)));
-       }},
+       },
+       0, e2e::GreetStatement::ReadGreeting},
       {"input non-blocking, lines arriving late", Normal,
        [](const std::string& path, const Dialogue& dialogue, std::size_t) {
          return RunNonBlockingLate(path, dialogue);
@@ -365,7 +374,8 @@ std::vector<Fault> Faults() {
        },
        [](const std::string& path, const Dialogue& dialogue, std::size_t) {
          return RunWith(path, Setup(InputSetup::Bytes(dialogue.Input()), OutKind::Closed));
-       }},
+       },
+       0, e2e::GreetStatement::Prompt},
       // /dev/full is a character device: a console, written out at every line end.
       {"output on /dev/full",
        [](const Dialogue&, std::size_t) {
@@ -373,14 +383,16 @@ std::vector<Fault> Faults() {
        },
        [](const std::string& path, const Dialogue& dialogue, std::size_t) {
          return RunWith(path, Setup(InputSetup::Bytes(dialogue.Input()), OutKind::FullDevice));
-       }},
+       },
+       0, e2e::GreetStatement::Prompt},
       {"output pipe, reader gone before the first write-out",
        [](const Dialogue&, std::size_t) {
          return OutputFails(StreamFailure(StreamFault::ReaderGone));
        },
        [](const std::string& path, const Dialogue& dialogue, std::size_t) {
          return RunWith(path, Setup(InputSetup::Bytes(dialogue.Input()), OutKind::ReaderGone));
-       }},
+       },
+       0, e2e::GreetStatement::Prompt},
       // The rest of the output stays in the buffer until the end, whose checked write-out fails.
       {"output pipe, reader gone after the first write-out",
        [](const Dialogue& dialogue, std::size_t) -> std::optional<Expected> {
@@ -407,6 +419,14 @@ std::vector<Fault> Faults() {
        [](const std::string& path, const Dialogue&, std::size_t) {
          return RunWith(path,
                         Setup(InputSetup::Of(InKind::Closed), OutKind::Pipe, OutKind::Closed));
+       }},
+      {"error closed, output closed",
+       [](const Dialogue&, std::size_t) -> std::optional<Expected> {
+         return Expected{"", {}, 1};
+       },
+       [](const std::string& path, const Dialogue& dialogue, std::size_t) {
+         return RunWith(
+             path, Setup(InputSetup::Bytes(dialogue.Input()), OutKind::Closed, OutKind::Closed));
        }},
       {"error on /dev/full, no failure", Normal,
        [](const std::string& path, const Dialogue& dialogue, std::size_t) {
@@ -499,6 +519,13 @@ std::string Summary(const ProcessResult& run) {
   return text;
 }
 
+const e2e::GreetProgram* GreetProgramNamed(std::string_view name) {
+  for (const e2e::GreetProgram& program : e2e::kGreetPrograms) {
+    if (program.name == name) return &program;
+  }
+  return nullptr;
+}
+
 TEST(FaultMatrix, EveryProgramUnderEveryStreamFault) {
   std::vector<std::string> paths;
   for (const Dialogue& dialogue : Dialogues()) {
@@ -531,9 +558,23 @@ TEST(FaultMatrix, EveryProgramUnderEveryStreamFault) {
         notShown.insert(*outcome.notShown);
         ++notRun;
         table << " not run |";
+        // A cell that is not run under an emulator or a wrapper is the platform's, listed with
+        // its reason below the table; the programs run as they are run every cell.
+        if (console_test::AllTestsRequired() && !e2e::ProgramsRunWrapped()) {
+          ADD_FAILURE() << dialogue.name << ", " << fault.name << ": not run (" << *outcome.notShown
+                        << "), and " << console_test::kRequireAllVariable << " is set";
+        }
         continue;
       }
-      const std::vector<std::string> differences = Differences(dialogue, *expected, outcome);
+      std::vector<std::string> differences = Differences(dialogue, *expected, outcome);
+      // A greeting program's report names the statement that failed.
+      const e2e::GreetProgram* greet = GreetProgramNamed(dialogue.name);
+      if (differences.empty() && greet != nullptr && fault.greetCulprit &&
+          (e2e::Addr2linePath() || console_test::AllTestsRequired())) {
+        const ::testing::AssertionResult names = e2e::AddressNames(
+            paths[column], outcome.run.err, e2e::StatementOf(*greet, *fault.greetCulprit));
+        if (!names) differences.push_back(std::string("the report's address: ") + names.message());
+      }
       ++cells;
       table << " ";
       if (fault.name.starts_with("input ends")) {
@@ -552,7 +593,8 @@ TEST(FaultMatrix, EveryProgramUnderEveryStreamFault) {
   table << "\n"
         << cells << " cells, " << failed << " failed, " << notRun << " not run. out: the exact "
         << "bytes expected on standard output; a report named by class and message line was "
-        << "checked in full, its address as 8 hexadecimal digits.\n";
+        << "checked in full, its address as 8 hexadecimal digits, and a greeting program's address "
+        << "through addr2line where the fault names the failing statement.\n";
   for (const std::string& why : notShown) table << "Not run: " << why << ".\n";
 
   std::ofstream(FAULTS_MATRIX_FILE) << table.str();

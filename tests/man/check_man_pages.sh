@@ -32,7 +32,9 @@ shift 2
 
 if ! command -v man >/dev/null 2>&1; then
   echo "man is not installed: the manual pages are not checked"
-  exit 77
+  # Where every test is required (CONSOLE_TESTS_REQUIRE_ALL), a failure; else a skip.
+  [[ ${CONSOLE_TESTS_REQUIRE_ALL:-0} == 0 ]] && exit 77
+  exit 1
 fi
 
 failures=0

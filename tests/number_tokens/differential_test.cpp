@@ -1,4 +1,5 @@
-// The converters and readers against the exact model, on random tokens from a fixed seed.
+// The converters and readers against the exact model, on random tokens from the run's seed (a fixed
+// one unless CONSOLE_TEST_SEED is set).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "tests/number_tokens/line_reading.h"
 #include "tests/number_tokens/token_generator.h"
 #include "tests/support/fake_os.h"
+#include "tests/support/seed.h"
 
 namespace {
 
@@ -30,13 +32,17 @@ using number_tokens_test::TokenGenerator;
 
 constexpr std::uint64_t kSeed = 0x5EED'70C3'2024;
 constexpr int kTokens = 3000;
+// A token of 19 digits from 9 without point or exponent comes about once in 700 short decimals:
+// 12000 of them hold one for every seed but about one in 10^7.
+constexpr int kShortDecimalTokens = 12000;
 constexpr int kReaderInputs = 600;
 constexpr int kReportedMismatches = 10;
 constexpr int kLineBatches = 20;
 constexpr int kLinesPerBatch = 300;
 
 TEST(TokensAgainstModel, RealTokens) {
-  TokenGenerator generator(kSeed);
+  CONSOLE_TEST_SEED(seed, kSeed);
+  TokenGenerator generator(seed);
   int mismatches = 0;
   // How often the ranges that matter came up, so that a generator gone narrow is noticed.
   int invalid = 0, overflow = 0, infinite = 0, subnormal = 0, beyond64Bits = 0;
@@ -69,7 +75,8 @@ TEST(TokensAgainstModel, RealTokens) {
 // end mark or a NUL, then bytes of any kind. A token that converts is read whole, with the
 // model's result; one that does not is Invalid or stops short of its end.
 TEST(TokensAgainstModel, RealTokensFollowedByOtherBytes) {
-  TokenGenerator generator(kSeed + 3);
+  CONSOLE_TEST_SEED(seed, kSeed);
+  TokenGenerator generator(seed + 3);
   int mismatches = 0;
   for (int i = 0; i < kTokens; ++i) {
     const std::string token = generator.RealToken();
@@ -94,9 +101,10 @@ TEST(TokensAgainstModel, RealTokensFollowedByOtherBytes) {
 
 // The short decimals that the converters take eight digits at a time, at their edges.
 TEST(TokensAgainstModel, ShortDecimalTokens) {
-  TokenGenerator generator(kSeed + 4);
+  CONSOLE_TEST_SEED(seed, kSeed);
+  TokenGenerator generator(seed + 4);
   int mismatches = 0, beyond63Bits = 0, scaled = 0;
-  for (int i = 0; i < kTokens; ++i) {
+  for (int i = 0; i < kShortDecimalTokens; ++i) {
     const std::string token = generator.ShortDecimalToken();
     const console::RealValue got = console::ConvertRealToken(token.data(), token.size());
     const model::RealTokenModel expected = model::ModelRealToken(token);
@@ -108,13 +116,14 @@ TEST(TokensAgainstModel, ShortDecimalTokens) {
                     token.find_first_of(".eE") == std::string::npos;
     scaled += token.find_first_of("eE") != std::string::npos;
   }
-  EXPECT_EQ(mismatches, 0) << "of " << kTokens;
+  EXPECT_EQ(mismatches, 0) << "of " << kShortDecimalTokens;
   EXPECT_GT(beyond63Bits, 0);
-  EXPECT_GT(scaled, kTokens / 4);
+  EXPECT_GT(scaled, kShortDecimalTokens / 4);
 }
 
 TEST(TokensAgainstModel, IntegerTokens) {
-  TokenGenerator generator(kSeed + 1);
+  CONSOLE_TEST_SEED(seed, kSeed);
+  TokenGenerator generator(seed + 1);
   int mismatches = 0, invalid = 0, negativeFromHex = 0;
   for (int i = 0; i < kTokens; ++i) {
     const std::string token = generator.IntegerToken();
@@ -181,7 +190,8 @@ void CheckReader(TokenGenerator& generator, std::size_t limit, Reader read, Mode
 }
 
 TEST(TokensAgainstModel, ReadersOnRandomInput) {
-  TokenGenerator generator(kSeed + 2);
+  CONSOLE_TEST_SEED(seed, kSeed);
+  TokenGenerator generator(seed + 2);
   const auto realModel = [](std::string_view token) {
     const model::RealTokenModel m = model::ModelRealToken(token);
     return Expected{m.outcome, model::ToExtended(m.value)};
@@ -204,7 +214,8 @@ TEST(TokensAgainstModel, ReadersOnRandomInput) {
 
 // Real tokens one to a line, read as meancalc reads them, over reads of every size.
 TEST(TokensAgainstModel, LinesReadAsMeancalcReadsThem) {
-  TokenGenerator generator(kSeed + 5);
+  CONSOLE_TEST_SEED(seed, kSeed);
+  TokenGenerator generator(seed + 5);
   number_tokens_test::LineReading result;
   for (int batch = 0; batch < kLineBatches; ++batch) {
     number_tokens_test::ReadLinesAgainstModel(generator, kLinesPerBatch, kReportedMismatches,

@@ -11,6 +11,7 @@
 #include "tests/real_field/captured_output.h"
 #include "tests/real_field/documented_fields.h"
 #include "tests/real_field/field_cases.h"
+#include "tests/support/seed.h"
 
 namespace real_field_test {
 namespace {
@@ -25,12 +26,14 @@ TEST(RealFieldModelTest, ModelGivesTheDocumentedFields) {
   ExpectDocumentedFields(ModelFieldWithPadding);
 }
 
-// Fixed seed, a few thousand cases: the text of FormatRealField equals the model's, and where the
-// padding is small enough to hold, the bytes WriteFixed puts equal the model's whole field.
+// The run's seed (a fixed one unless CONSOLE_TEST_SEED is set), a few thousand cases: the text of
+// FormatRealField equals the model's, and where the padding is small enough to hold, the bytes
+// WriteFixed puts equal the model's whole field.
 TEST(RealFieldModelTest, FormatterAgreesWithModel) {
   constexpr int kCases = 8000;
   constexpr std::int32_t kLargestPaddedWidth = 4096;
-  FieldCaseGenerator cases(20261215);
+  CONSOLE_TEST_SEED(seed, 20261215);
+  FieldCaseGenerator cases(seed);
   CapturedOutput output;
   int disagreements = 0;
   for (int i = 0; i < kCases; ++i) {

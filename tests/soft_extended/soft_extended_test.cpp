@@ -1,6 +1,6 @@
 // The software extended format: rows whose expected bits were worked out by hand (the
 // derivation beside each), checked against SoftExtended and, on x86-64, against the x87 itself;
-// then a fixed-seed differential run against the x87 over generated operands.
+// then a seeded differential run against the x87 over generated operands.
 #include "console/conversions/soft_extended.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 
 #if defined(__x86_64__)
 #include "tests/soft_extended/x87_differential.h"
+#include "tests/support/seed.h"
 #endif
 
 namespace {
@@ -752,14 +753,14 @@ TEST(SoftExtendedRowsOnX87, TheHardwareGivesTheDerivedBits) {
   }
 }
 
-// The generator's operands, a million of each kind from a fixed seed, through the x87 and
-// through SoftExtended: every bit of every result must agree.
+// The generator's operands, a million of each kind from the run's seed (a fixed one unless
+// CONSOLE_TEST_SEED is set), through the x87 and through SoftExtended: every bit of every result
+// must agree.
 TEST(SoftExtendedOnX87, AgreesWithTheHardwareOnGeneratedOperands) {
-  constexpr std::uint64_t kSeed = 0x5EED'80B1;
+  CONSOLE_TEST_SEED(seed, 0x5EED'80B1);
   constexpr std::uint64_t kCases = 1'000'000;
   for (const soft_extended_test::Kind kind : soft_extended_test::kAllKinds) {
-    const soft_extended_test::Tally tally =
-        soft_extended_test::RunDifferential(kind, kSeed, kCases);
+    const soft_extended_test::Tally tally = soft_extended_test::RunDifferential(kind, seed, kCases);
     EXPECT_EQ(tally.agreed, tally.total) << soft_extended_test::KindName(kind);
     EXPECT_EQ(tally.total, kCases);
     for (const std::string& mismatch : tally.mismatches) ADD_FAILURE() << mismatch;
