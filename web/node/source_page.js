@@ -10,21 +10,24 @@
 // address inside the console library, the program's statement that called it where the call
 // was built into that statement. OUTPUT is a JSON file:
 //
-//   {file, text,                    main.cpp's name and text
-//    starts: [offset, ...],         ascending: the first code offset of each range
-//    ranges: [place index, ...],    the place of each range (-1: none, past a sequence's end)
-//    places: [{line, callers, library}]}
+//   {file, text,            main.cpp's name and text
+//    starts: [delta, ...],  the first code offset of each range, each after the one before it
+//    ranges: [index, ...],  the place of each range in `places` (-1: none, past a sequence's end)
+//    places: [[line, library, function, caller, ...], ...],
+//    files: [...], functions: [...]}
 //
 // A place's `line` is the line of main.cpp that the address belongs to (the innermost frame in
-// main.cpp), `callers` the lines of main.cpp that called it further out, and `library`, for an
-// address inside the library, its innermost frame as {file, line, function}; null otherwise.
+// main.cpp; 0 for none), its callers the lines of main.cpp further out. For an address inside
+// the library, `library` and `function` index `files` and `functions` with its innermost frame's
+// file and function; they are -1 for an address of main.cpp itself. The library's own line
+// numbers are left out: they would split the table into many more ranges.
 'use strict';
 
 const fs = require('fs');
 const path = require('path');
 const {execFileSync} = require('child_process');
 
-const [module, sourceRoot, mainFile, dwarfdump, symbolizer, output] = process.argv.slice(2);
+const [modulePath, sourceRoot, mainFile, dwarfdump, symbolizer, output] = process.argv.slice(2);
 if (!output) {
   console.error('usage: source_page.js MODULE SOURCE_ROOT MAIN DWARFDUMP SYMBOLIZER OUTPUT');
   process.exit(2);
@@ -34,7 +37,7 @@ const kLarge = 1 << 30;
 
 // The rows of every sequence of the line table: their addresses, and those that end a sequence.
 function lineTableRows() {
-  const text = execFileSync(dwarfdump, ['--debug-line', module], {maxBuffer: kLarge}).toString();
+  const text = execFileSync(dwarfdump, ['--debug-line', modulePath], {maxBuffer: kLarge}).toString();
   const rows = new Map();
   for (const row of text.split('\n')) {
     const match = /^0x([0-9a-f]+)\s+\d+\s+\d+\s+\d+\s+\d+\s+\d+\s*(.*)$/.exec(row);
@@ -52,7 +55,7 @@ function lineTableRows() {
 function chains(addresses) {
   const input = addresses.map((address) => `0x${address.toString(16)}`).join('\n') + '\n';
   const text = execFileSync(symbolizer, [
-    '--obj', module, '--inlining', '--functions=short', '--demangle', '--output-style=JSON',
+    '--obj', modulePath, '--inlining', '--functions=short', '--demangle', '--output-style=JSON',
   ], {input, maxBuffer: kLarge}).toString();
   const answers = new Map();
   for (const line of text.split('\n')) {
@@ -65,17 +68,43 @@ function chains(addresses) {
 
 const tidy = (file) => path.normalize(file || '').replace(/^(\.\/)+/, '');
 
+// Numbers for the names of files and functions, in order of their first use.
+class Names {
+  constructor() {
+    this.list = [];
+    this.numbers = new Map();
+  }
+
+  number(name) {
+    if (!this.numbers.has(name)) {
+      this.numbers.set(name, this.list.length);
+      this.list.push(name);
+    }
+    return this.numbers.get(name);
+  }
+}
+
+const files = new Names();
+const functions = new Names();
+
+// A file of the library by its name in the source tree, a system header by its file name.
+function libraryFile(name) {
+  const file = tidy(name);
+  return file.startsWith('/') ? path.basename(file) : file;
+}
+
 function placeOf(frames) {
   const known = frames.filter((frame) => frame.Line > 0 && frame.FileName);
   if (known.length === 0) return null;
   const inMain = known.filter((frame) => tidy(frame.FileName) === tidy(mainFile));
   const leaf = known[0];
-  return {
-    line: inMain.length > 0 ? inMain[0].Line : null,
-    callers: inMain.slice(1).map((frame) => frame.Line),
-    library: tidy(leaf.FileName) === tidy(mainFile) ? null :
-        {file: tidy(leaf.FileName), line: leaf.Line, function: leaf.FunctionName},
-  };
+  const inLibrary = tidy(leaf.FileName) !== tidy(mainFile);
+  return [
+    inMain.length > 0 ? inMain[0].Line : 0,
+    inLibrary ? files.number(libraryFile(leaf.FileName)) : -1,
+    inLibrary ? functions.number(leaf.FunctionName) : -1,
+    ...inMain.slice(1).map((frame) => frame.Line),
+  ];
 }
 
 function main() {
@@ -107,7 +136,13 @@ function main() {
   const text = fs.readFileSync(path.join(sourceRoot, mainFile), 'utf8');
   fs.mkdirSync(path.dirname(output), {recursive: true});
   fs.writeFileSync(output, JSON.stringify({
-    file: tidy(mainFile), text, starts, ranges: rangePlaces, places,
+    file: tidy(mainFile),
+    text,
+    starts: starts.map((start, index) => start - (index > 0 ? starts[index - 1] : 0)),
+    ranges: rangePlaces,
+    places,
+    files: files.list,
+    functions: functions.list,
   }));
 }
 

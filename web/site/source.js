@@ -6,8 +6,9 @@
 
 // What a part of the console library does, by its file, for a learner reading a report.
 const kLibraryParts = [
+  [/^console\/frame\/frame/, 'the program frame (its end sequence and its failure routing)'],
   [/^console\/frame\/memory/, 'the memory manager'],
-  [/^console\/frame\//, 'the program frame (its end sequence and its failure routing)'],
+  [/^console\/frame\//, 'the program frame'],
   [/^console\/streams\/number_readers/, 'a number reader'],
   [/^console\/streams\/input/, 'a text reader'],
   [/^console\/streams\//, 'the console streams'],
@@ -41,6 +42,9 @@ export async function loadSource(name) {
     return;
   }
   source = await response.json();
+  // The ranges' starts, from the differences stored.
+  let start = 0;
+  source.starts = source.starts.map((delta) => (start += delta));
   document.getElementById('source-title').textContent = source.file;
   const lines = source.text.replace(/\n$/, '').split('\n');
   const rows = lines.map((text, index) => {
@@ -74,7 +78,13 @@ function placeOf(offset) {
     }
   }
   const index = source.ranges[low];
-  return index < 0 ? null : source.places[index];
+  if (index < 0) return null;
+  const [line, file, name, ...callers] = source.places[index];
+  return {
+    line: line > 0 ? line : null,
+    callers,
+    library: file < 0 ? null : {file: source.files[file], function: source.functions[name]},
+  };
 }
 
 export function clearFailure() {
@@ -119,19 +129,20 @@ export function showFailure(errorBytes) {
   }
   let first = null;
   const called = place.callers.length > 0 ?
-      `, inside the routine that line ${place.callers.join(', then line ')} called` : '';
+      `; it runs inside the routine that line ${place.callers.join(', then line ')} calls ` +
+          '(marked in yellow)' : '';
   if (place.library === null) {
-    text.textContent = `${failure} at ${address}: line ${place.line} of ${file}${called}, ` +
-        'the statement that failed (marked).';
+    text.textContent = `${failure} at ${address}: line ${place.line} of ${file}, the ` +
+        `statement that failed (marked in red)${called}.`;
     first = markLine(place.line, 'failing');
   } else {
     const part = kLibraryParts.find(([pattern]) => pattern.test(place.library.file));
-    const where = `${place.library.function}, ${place.library.file} line ${place.library.line}`;
+    const where = `${place.library.function}, ${place.library.file}`;
     let words = `${failure} at ${address}: the address lies inside the console library, in ` +
         `${part ? part[1] : 'the library'} (${where}).`;
     if (place.line !== null) {
-      words += ` It was called by line ${place.line} of ${file}${called}, the statement that ` +
-          'failed (marked).';
+      words += ` It was called by line ${place.line} of ${file}, the statement that failed ` +
+          `(marked in red)${called}.`;
       first = markLine(place.line, 'failing');
     } else {
       words += ` Which statement of ${file} called it, the address alone does not tell.`;
