@@ -51,6 +51,8 @@ class Browser {
         executablePath: options['browser-path'],
         headless: true,
         args: kChromiumFlags,
+        // The page as a user sees it: with the scrollbars that headless Chromium would hide.
+        ignoreDefaultArgs: ['--hide-scrollbars'],
         viewport,
       });
     } else if (options.browser === 'firefox') {

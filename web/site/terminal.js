@@ -327,9 +327,11 @@ async function main() {
     return;
   }
   sessionStorage.removeItem('consolePage.isolationReload');
-  // The first run's Worker loads the program while xterm.js, which this page's HTML runs after
-  // this module, is parsed and the terminal is made.
-  let nextWorker = startWorker(name);
+  // The first run's Worker, started by the page's first script (or here where it did not),
+  // loads the program while xterm.js, which this page's HTML runs after this module, is parsed
+  // and the terminal is made.
+  const early = window.consoleEarlyWorker;
+  let nextWorker = early && early.name === name ? early.worker : startWorker(name);
   document.title = `${name}: console dialogue`;
   title.textContent = name;
   document.getElementById('description').textContent = kPrograms[name];
