@@ -633,6 +633,30 @@ const kCases = {
     assert.deepEqual(await browser.screen(), ['Zadej polomer:1^C']);
   },
 
+  // Opened at the address that a server listening on all addresses prints (0.0.0.0), where the
+  // browser cannot isolate the page: it names the address to open instead, and shows no
+  // console.
+  async isolation_address(browser) {
+    const port = new URL(browser.origin).port;
+    const elsewhere = `http://0.0.0.0:${port}`;
+    await browser.page.goto(`${elsewhere}/run.html?program=meancalc`);
+    await browser.waitFor(() => /cannot run/.test(
+        document.getElementById('status-text').textContent));
+    const shown = await browser.page.evaluate(() => ({
+      status: document.getElementById('status-text').textContent,
+      link: document.querySelector('#status-text a').href,
+      frame: document.getElementById('terminal-frame').getBoundingClientRect().height,
+    }));
+    assert.match(shown.status, new RegExp(`Open http://localhost:${port}/ instead\\.$`));
+    assert.equal(shown.link, `http://localhost:${port}/run.html?program=meancalc`);
+    assert.equal(shown.frame, 0, 'an empty terminal is shown');
+    // The address it names runs the program.
+    await browser.page.goto(shown.link);
+    await browser.waitForScreen((rows) => rows.join('\n') === 'Zadej pocet cisel', 'the prompt');
+    browser.requests = browser.requests.filter(
+        (url) => !url.startsWith(`${elsewhere}/`) && !url.startsWith(`http://localhost:${port}/`));
+  },
+
   // The index and a run with the keyboard alone: Tab to a program's link, Enter, the terminal
   // has the focus; Shift+Tab leaves it.
   async keyboard(browser) {

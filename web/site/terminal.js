@@ -286,7 +286,10 @@ function explainIsolation() {
   } else {
     status.append('Serve the site over https, or over http from localhost.');
   }
-  document.getElementById('terminal-frame').hidden = true;
+  // Nothing of the console is shown: it cannot run.
+  for (const id of ['terminal-frame', 'input-file-area', 'save-area', 'keys']) {
+    document.getElementById(id).hidden = true;
+  }
 }
 
 // The terminal's font size: 16 px where the window is wide enough for 80 columns, smaller on a
@@ -322,6 +325,7 @@ async function main() {
   } catch (error) {
     if (!(error instanceof IsolationError)) throw error;
     title.textContent = name;
+    document.getElementById('description').textContent = kPrograms[name];
     explainIsolation();
     loadSource(name);
     return;
