@@ -57,6 +57,19 @@ async function main() {
       await firstPrompt(page);
       const fromClick = await page.evaluate(
           () => performance.timeOrigin + window.consolePage.firstOutputAt) - clickedAt;
+      // Where the time went, from the click, on standard error: the navigation's response, the
+      // page's module, the terminal open, the first output on the screen.
+      const marks = await page.evaluate(() => {
+        const navigation = performance.getEntriesByType('navigation')[0];
+        const mark = (name) => performance.getEntriesByName(name)[0].startTime;
+        return {origin: performance.timeOrigin, response: navigation.responseEnd,
+                module: mark('console-module'), terminal: mark('console-terminal-open'),
+                output: window.consolePage.firstOutputAt};
+      });
+      const since = (time) => (marks.origin + time - clickedAt).toFixed(0);
+      console.error(`${program}: from the click: navigation ${since(0)} ms, response ` +
+                    `${since(marks.response)}, module ${since(marks.module)}, terminal open ` +
+                    `${since(marks.terminal)}, first output ${since(marks.output)}`);
       await context.close();
       console.log(`${direct.toFixed(1)} ${fromClick.toFixed(1)}`);
     }

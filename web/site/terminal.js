@@ -10,6 +10,9 @@
 import {openpty, Termios} from './vendor/xterm-pty.mjs';
 import {loadSource, showFailure, clearFailure} from './source.js';
 
+// The page's own marks of its start, for bench/wasm: this module runs, the terminal is open.
+performance.mark('console-module');
+
 const kPrograms = {
   spherevar: 'Asks for the radius of a sphere and prints the radius and the volume, ' +
       'then waits for Enter.',
@@ -354,6 +357,7 @@ async function main() {
   });
   page.terminal = terminal;
   terminal.open(document.getElementById('terminal'));
+  performance.mark('console-terminal-open');
   addEventListener('resize', () => {
     const size = fontSizeFor(document.documentElement.clientWidth);
     if (terminal.options.fontSize !== size) terminal.options.fontSize = size;
