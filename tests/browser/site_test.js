@@ -481,6 +481,33 @@ const kCases = {
     await markedLineCase(browser, 'meancalc', ['2', '1e308', '1e308'], 'EOverflow');
   },
 
+  // An address inside the library (the reader's conversion overflows for 1e5000): the page
+  // names the library's file as addr2line does, in words, and marks the program's statement only
+  // where the chain of inlined calls that addr2line gives leads into main.cpp.
+  async library_address(browser) {
+    await browser.run('spherevar', 'Zadej polomer:');
+    await browser.typeLine('1e5000');
+    const ended = await browser.ended();
+    assert.equal(ended.code, 1, ended.status);
+    const rows = await browser.screen();
+    const report = /^Exception EOverflow in module spherevar\.wasm at ([0-9A-F]{8})\.$/.exec(
+        rows[1]);
+    assert.ok(report, rows.join('\n'));
+    const module = path.join(options.programs, 'spherevar.wasm');
+    const chain = execFileSync(options.addr2line, ['-i', '-e', module, `0x${report[1]}`])
+        .toString().trim().split('\n').map((frame) => {
+          const match = /^(.*):(\d+)/.exec(frame);
+          return {file: path.normalize(match[1]).replace(/^(\.\/)+/, ''), line: Number(match[2])};
+        });
+    assert.notEqual(chain[0].file, kMainFiles.spherevar, 'the address is not in the library');
+    await browser.waitFor(() => document.getElementById('failure-place').textContent !== '');
+    const marked = await browser.markedLines();
+    assert.match(marked.words, /inside the console library, in a number reader/);
+    assert.ok(marked.words.includes(chain[0].file), marked.words);
+    const inMain = chain.filter((frame) => frame.file === kMainFiles.spherevar);
+    assert.deepEqual(marked.failing, inMain.length > 0 ? [inMain[0].line] : [], marked.words);
+  },
+
   // A file as meancalc's standard input: 10,000 numbers give the bytes that the program gives
   // with the file as its standard input outside the browser; an example of the site's as
   // greetrelay's input gives the greeting back.
