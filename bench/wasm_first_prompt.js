@@ -1,9 +1,11 @@
 // From navigation to the first prompt on the screen, for a program's page in headless Chromium
 // (Debian's), each load in a fresh browser context (an empty cache, no service worker): prints
 // one line per load, the time in milliseconds of a first visit straight to the program's page
-// (which installs the site's service worker and loads the page once more, isolated) and of a
-// visit from the index (which has installed it). The page notes when its first output was on
-// the screen (consolePage.firstOutputAt, on the clock that starts at the navigation).
+// (which installs the site's service worker and loads the page once more, isolated) and from a
+// click on the program's link in the index (which has installed it) to the first prompt. The
+// page notes when its first output was on the screen (consolePage.firstOutputAt, on the clock
+// that starts at the navigation); the click's time is taken on the index's clock, and both
+// clocks count from the same epoch.
 //
 //   node wasm_first_prompt.js SITE_DIR NODE_MODULES CHROMIUM PROGRAM LOADS
 'use strict';
@@ -45,10 +47,31 @@ async function main() {
       page = await context.newPage();
       await page.goto(url.replace(/run\.html.*/, 'index.html'));
       await page.evaluate(() => navigator.serviceWorker.ready);
-      await page.goto(url);
-      const fromIndex = await firstPrompt(page);
+      const clickedAt = await page.evaluate((name) => {
+        const link = document.querySelector(`a[href="run.html?program=${name}"]`);
+        const now = performance.timeOrigin + performance.now();
+        link.click();
+        return now;
+      }, program);
+      await page.waitForURL(/run\.html/);
+      await firstPrompt(page);
+      const fromClick = await page.evaluate(
+          () => performance.timeOrigin + window.consolePage.firstOutputAt) - clickedAt;
+      // Where the time went, from the click, on standard error: the navigation's response, the
+      // page's module, the terminal open, the first output on the screen.
+      const marks = await page.evaluate(() => {
+        const navigation = performance.getEntriesByType('navigation')[0];
+        const mark = (name) => performance.getEntriesByName(name)[0].startTime;
+        return {origin: performance.timeOrigin, response: navigation.responseEnd,
+                module: mark('console-module'), terminal: mark('console-terminal-open'),
+                output: window.consolePage.firstOutputAt};
+      });
+      const since = (time) => (marks.origin + time - clickedAt).toFixed(0);
+      console.error(`${program}: from the click: navigation ${since(0)} ms, response ` +
+                    `${since(marks.response)}, module ${since(marks.module)}, terminal open ` +
+                    `${since(marks.terminal)}, first output ${since(marks.output)}`);
       await context.close();
-      console.log(`${direct.toFixed(1)} ${fromIndex.toFixed(1)}`);
+      console.log(`${direct.toFixed(1)} ${fromClick.toFixed(1)}`);
     }
   } finally {
     await browser.close();

@@ -6,8 +6,12 @@
 //
 //   node site_test.js CASE --browser chromium|firefox --browser-path PATH --site DIR
 //                          --node-modules DIR --programs DIR --addr2line TOOL --source DIR
-//                          [--screenshot FILE]
+//                          [--native DIR] [--screenshot FILE]
 //
+// --native names the folder of the programs' native build: the marked line of a failure is then
+// also the line that addr2line names for the native program's report, and a file's dialogue
+// the native program's bytes. Without it (or where it holds no programs) the module's own
+// debug information and the program under Node.js stand in.
 // Every case also checks that the page loaded nothing but the site's own files.
 'use strict';
 
@@ -47,6 +51,8 @@ class Browser {
         executablePath: options['browser-path'],
         headless: true,
         args: kChromiumFlags,
+        // The page as a user sees it: with the scrollbars that headless Chromium would hide.
+        ignoreDefaultArgs: ['--hide-scrollbars'],
         viewport,
       });
     } else if (options.browser === 'firefox') {
@@ -151,6 +157,28 @@ class Browser {
     return {out: Buffer.from(written.out), err: Buffer.from(written.err)};
   }
 
+  // The line numbers of the source's marked lines: the failing one, and those that called it.
+  async markedLines() {
+    return this.page.evaluate(() => ({
+      failing: Array.from(document.querySelectorAll('#source .line.failing'),
+                          (row) => Number(row.dataset.line)),
+      calling: Array.from(document.querySelectorAll('#source .line.calling'),
+                          (row) => Number(row.dataset.line)),
+      words: document.getElementById('failure-place').textContent,
+    }));
+  }
+
+  // Gives the page a file as the program's input, as the file picker gives it.
+  async pickFile(name, bytes) {
+    await this.page.evaluate(([fileName, data]) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([Uint8Array.from(data)], fileName, {type: 'text/plain'}));
+      const picker = document.getElementById('input-file');
+      picker.files = transfer.files;
+      picker.dispatchEvent(new Event('change', {bubbles: true}));
+    }, [name, Array.from(bytes)]);
+  }
+
   // Waits until the program waits for a line that has not been typed: a user types the answer
   // to a question once it is asked. (Keys typed ahead echo at once, as on a console, before
   // the output that comes first when the user waits.)
@@ -243,6 +271,92 @@ function sourceLineOf(program, offset) {
   assert.ok(match, `addr2line answered "${answer}"`);
   const lines = fs.readFileSync(path.resolve(options.source, match[1]), 'utf8').split('\n');
   return lines[Number(match[2]) - 1].trim();
+}
+
+// The file and line that addr2line names for an address; `tool` and `module` as for addr2line.
+function addr2line(tool, module, offset) {
+  const answer = execFileSync(tool, ['-e', module, `0x${offset.toString(16)}`])
+      .toString().split('\n')[0];
+  const match = /^(.*):(\d+)/.exec(answer);
+  assert.ok(match, `${tool} answered "${answer}" for 0x${offset.toString(16)}`);
+  return {file: path.normalize(match[1]).replace(/^(\.\/)+/, ''), line: Number(match[2])};
+}
+
+// A native program of the --native folder, or null where there is none.
+function nativeProgram(program) {
+  if (!options.native) return null;
+  const file = path.join(options.native, program);
+  return fs.existsSync(file) ? file : null;
+}
+
+// Runs a program with `input` as its standard input: the native one where it is there, else the
+// module under Node.js (run/ of the build). Its standard output and error, and its exit code.
+function runElsewhere(program, input) {
+  const command = nativeProgram(program) ||
+      path.join(options.programs, '..', 'run', program);
+  const {spawnSync} = require('child_process');
+  const result = spawnSync(command, [], {input, maxBuffer: 1 << 28});
+  return {out: result.stdout, err: result.stderr, code: result.status, native: command};
+}
+
+// A failure typed at the page: the page marks the line of main.cpp that addr2line names for the
+// report's address in the module (bin/, with its debug information), and the same line that
+// addr2line names for the native program's report of the same input.
+async function markedLineCase(browser, program, lines, failure) {
+  const prompt = kDialogues[program].prompt.trimEnd();
+  await browser.run(program, prompt);
+  for (const line of lines) await browser.typeLine(line);
+  const ended = await browser.ended();
+  assert.equal(ended.code, 1, ended.status);
+  const written = await browser.transcript();
+  const report = /^Exception (\w+) in module (\S+) at ([0-9A-F]{8})\.\r\n/.exec(
+      written.err.toString('latin1'));
+  assert.ok(report, `no report: ${written.err.toString('latin1')}`);
+  assert.equal(report[1], failure);
+  const offset = parseInt(report[3], 16);
+  const named = addr2line(options.addr2line, path.join(options.programs, `${program}.wasm`),
+                          offset);
+  const mainFile = kMainFiles[program];
+  assert.equal(named.file, mainFile, 'addr2line names a line outside main.cpp');
+  await browser.waitFor(() => document.querySelector('#source .line.failing'));
+  const marked = await browser.markedLines();
+  assert.deepEqual(marked.failing, [named.line], marked.words);
+  assert.match(marked.words, new RegExp(`^${failure} at ${report[3]}: line ${named.line} of`));
+  // The report on the screen is the program's, byte for byte.
+  const rows = await browser.screen();
+  assert.equal(`${rows[rows.length - 2]}\r\n${rows[rows.length - 1]}\r\n\r\n`,
+               written.err.toString('latin1'));
+
+  const native = nativeProgram(program);
+  if (native) {
+    const result = runElsewhere(program, Buffer.from(lines.join('\n') + '\n'));
+    const nativeReport = /^Exception (\w+) in module (\S+) at ([0-9A-F]{8})\./.exec(
+        result.err.toString('latin1'));
+    assert.ok(nativeReport, `the native ${program} wrote no report`);
+    assert.equal(nativeReport[1], failure);
+    const nativeNamed = addr2line('addr2line', native, parseInt(nativeReport[3], 16));
+    assert.equal(nativeNamed.file, mainFile);
+    assert.equal(nativeNamed.line, named.line,
+                 'the page marks another line than addr2line names for the native program');
+  } else {
+    console.log(`no native ${program} in ${options.native}: compared with the module alone`);
+  }
+  return marked;
+}
+
+// Each program's main.cpp, as the line tables name it.
+const kMainFiles = {
+  spherevar: 'sphere/spherevar/main.cpp',
+  sphereret: 'sphere/sphereret/main.cpp',
+  meancalc: 'meancalc/main.cpp',
+  greetecho: 'greet/greetecho/main.cpp',
+  greetrelay: 'greet/greetrelay/main.cpp',
+};
+
+// The width and height of a PNG image, from its header.
+function pngSize(image) {
+  assert.equal(image.toString('latin1', 1, 4), 'PNG');
+  return {width: image.readUInt32BE(16), height: image.readUInt32BE(20)};
 }
 
 const kCases = {
@@ -340,6 +454,234 @@ const kCases = {
     assert.ok(Buffer.byteLength(greeting) >= 65536);
     const written = await browser.transcript();
     assert.ok(written.out.equals(expected), 'the echo is not the pasted greeting, byte for byte');
+  },
+
+  // The line that failed, marked in the source: an I/O failure at the statement that read the
+  // radius, an overflow in the routine that computes the volume, an overflow of meancalc's sum.
+  async marked_line_abc(browser) {
+    await markedLineCase(browser, 'spherevar', ['abc'], 'EInOutError');
+  },
+
+  async marked_line_volume_overflow(browser) {
+    if (options.screenshot) await browser.page.setViewportSize({width: 1500, height: 1000});
+    await markedLineCase(browser, 'spherevar', ['3.6e102'], 'EOverflow');
+    // The source lies beside the terminal where the window is wide enough.
+    const [terminalBox, sourceBox] = await browser.page.evaluate(() =>
+        ['#terminal', '#source'].map((selector) => {
+          const box = document.querySelector(selector).getBoundingClientRect();
+          return {left: box.left, right: box.right, top: box.top};
+        }));
+    if (options.screenshot) {
+      assert.ok(sourceBox.left >= terminalBox.right, 'the source is not beside the terminal');
+      await browser.page.screenshot({path: options.screenshot});
+    }
+  },
+
+  async marked_line_sum_overflow(browser) {
+    await markedLineCase(browser, 'meancalc', ['2', '1e308', '1e308'], 'EOverflow');
+  },
+
+  // An address inside the library (the reader's conversion overflows for 1e5000): the page
+  // names the library's file as addr2line does, in words, and marks the program's statement only
+  // where the chain of inlined calls that addr2line gives leads into main.cpp.
+  async library_address(browser) {
+    await browser.run('spherevar', 'Zadej polomer:');
+    await browser.typeLine('1e5000');
+    const ended = await browser.ended();
+    assert.equal(ended.code, 1, ended.status);
+    const rows = await browser.screen();
+    const report = /^Exception EOverflow in module spherevar\.wasm at ([0-9A-F]{8})\.$/.exec(
+        rows[1]);
+    assert.ok(report, rows.join('\n'));
+    const module = path.join(options.programs, 'spherevar.wasm');
+    const chain = execFileSync(options.addr2line, ['-i', '-e', module, `0x${report[1]}`])
+        .toString().trim().split('\n').map((frame) => {
+          const match = /^(.*):(\d+)/.exec(frame);
+          return {file: path.normalize(match[1]).replace(/^(\.\/)+/, ''), line: Number(match[2])};
+        });
+    assert.notEqual(chain[0].file, kMainFiles.spherevar, 'the address is not in the library');
+    await browser.waitFor(() => document.getElementById('failure-place').textContent !== '');
+    const marked = await browser.markedLines();
+    assert.match(marked.words, /inside the console library, in a number reader/);
+    assert.ok(marked.words.includes(chain[0].file), marked.words);
+    const inMain = chain.filter((frame) => frame.file === kMainFiles.spherevar);
+    assert.deepEqual(marked.failing, inMain.length > 0 ? [inMain[0].line] : [], marked.words);
+  },
+
+  // A file as meancalc's standard input: 10,000 numbers give the bytes that the program gives
+  // with the file as its standard input outside the browser; an example of the site's as
+  // greetrelay's input gives the greeting back.
+  async file_input(browser) {
+    await browser.run('meancalc', 'Zadej pocet cisel');
+    const numbers = ['10000'];
+    let seed = 20261217;
+    for (let index = 0; index < 10000; ++index) {
+      seed = (seed * 1103515245 + 12345) % 2147483648;
+      numbers.push((seed / 21474.83648 - 50000).toFixed(3 + (index % 3)));
+    }
+    const file = Buffer.from(numbers.join('\n') + '\n');
+    await browser.pickFile('numbers.txt', file);
+    await browser.waitFor(() => /with numbers\.txt as its standard input|exit code/.test(
+        document.getElementById('status-text').textContent));
+    const ended = await browser.ended();
+    assert.equal(ended.code, 0, ended.status);
+    const expected = runElsewhere('meancalc', file);
+    assert.equal(expected.code, 0);
+    const written = await browser.transcript();
+    assert.equal(written.out.toString('latin1'), expected.out.toString('latin1'),
+                 `not the bytes of ${expected.native} < file`);
+    assert.equal(written.err.length, 0);
+    // Without a console nothing of the file is echoed: the screen shows the output alone.
+    assert.deepEqual(await browser.screen(),
+                     expected.out.toString('latin1').replace(/\r\n$/, '').split('\r\n'));
+
+    await browser.page.goto(`${browser.origin}/run.html?program=greetrelay`);
+    await browser.waitForScreen((rows) => rows.join('\n') === 'Zadej pozdrav:', 'the prompt');
+    await browser.page.evaluate(() => {
+      const examples = document.getElementById('example');
+      examples.value = 'greeting.txt';
+      examples.dispatchEvent(new Event('change'));
+    });
+    await browser.waitFor(() => /greeting\.txt as its standard input|exit code/.test(
+        document.getElementById('status-text').textContent));
+    const again = await browser.ended();
+    assert.equal(again.code, 0, again.status);
+    const greeting = fs.readFileSync(path.join(options.site, 'examples', 'greeting.txt'));
+    assert.ok(greeting.length > 128, 'the example greeting fits one block');
+    assert.equal((await browser.transcript()).out.toString('latin1'),
+                 'Zadej pozdrav: Zadany pozdrav je:' +
+                     greeting.toString('latin1').replace(/\n$/, '') + '\r\n');
+  },
+
+  // The saved dialogue is what the terminal showed, with CR LF line ends: the typed lines and
+  // the program's output, a failure report included.
+  async saved_dialogue(browser) {
+    await browser.run('meancalc', 'Zadej pocet cisel');
+    for (const line of ['0', '2', '1', 'x']) await browser.typeLine(line);
+    const ended = await browser.ended();
+    assert.equal(ended.code, 1, ended.status);
+    const saved = Buffer.from(await browser.page.evaluate(async () => {
+      let file = null;
+      const original = URL.createObjectURL;
+      URL.createObjectURL = (blob) => {
+        file = blob;
+        return original.call(URL, blob);
+      };
+      document.getElementById('save').click();
+      URL.createObjectURL = original;
+      return Array.from(new Uint8Array(await file.arrayBuffer()));
+    }));
+    const text = saved.toString('latin1');
+    assert.doesNotMatch(text, /[^\r]\n/, 'a line end without its CR');
+    assert.ok(text.endsWith('\r\n'));
+    const rows = await browser.screen();
+    // The report ends with an empty line, which the screen's rows leave out.
+    assert.deepEqual(text.replace(/(\r\n)+$/, '').split('\r\n'), rows);
+    const written = await browser.transcript();
+    assert.ok(text.endsWith(written.err.toString('latin1')));
+  },
+
+  // A greeting of 80 characters: all 80 are in xterm.js's buffer and on the screen, none under
+  // the terminal's scrollbar.
+  async eighty_columns(browser) {
+    await browser.run('greetecho', 'Zadej pozdrav:');
+    const greeting = '1234567890'.repeat(8);
+    await browser.untilAsked();
+    await browser.page.evaluate((text) => window.consolePage.terminal.paste(text), greeting);
+    await browser.key('Enter');
+    const ended = await browser.ended();
+    assert.equal(ended.code, 0, ended.status);
+    const buffer = await browser.page.evaluate(() => {
+      const active = window.consolePage.terminal.buffer.active;
+      const rows = [];
+      for (let index = 0; index < 6; ++index) {
+        const line = active.getLine(index);
+        rows.push(line ? line.translateToString(false) : '');
+      }
+      return rows;
+    });
+    // The typed line: the prompt and the first 65 characters, the rest on the next row; the echo:
+    // the fixed text and 62 characters, then the last 18.
+    const echo = 'Zadany pozdrav je:' + greeting;
+    assert.deepEqual(buffer.slice(0, 4), [
+      ('Zadej pozdrav: ' + greeting).slice(0, 80), ('Zadej pozdrav: ' + greeting).slice(80).padEnd(80),
+      echo.slice(0, 80), echo.slice(80).padEnd(80)]);
+    const shownRows = await browser.screen();
+    assert.equal(shownRows[2], echo.slice(0, 80));
+    const box = await browser.page.evaluate(() => {
+      const screen = document.querySelector('#terminal .xterm-screen').getBoundingClientRect();
+      const viewport = document.querySelector('#terminal .xterm-viewport');
+      const outer = viewport.getBoundingClientRect();
+      const terminal = document.getElementById('terminal').getBoundingClientRect();
+      return {screenLeft: screen.left, screenRight: screen.right, viewportLeft: outer.left,
+              viewportClient: viewport.clientWidth, terminalLeft: terminal.left,
+              terminalRight: terminal.right, scale: window.devicePixelRatio};
+    });
+    assert.ok(box.viewportLeft + box.viewportClient >= box.screenRight - 0.5,
+              `the scrollbar covers the last columns: ${JSON.stringify(box)}`);
+    const terminal = browser.page.$('#terminal');
+    const image = await (await terminal).screenshot();
+    const {width} = pngSize(Buffer.from(image));
+    assert.ok(width / box.scale >= box.screenRight - box.terminalLeft - 0.5,
+              `the terminal's picture is ${width} px wide: ${JSON.stringify(box)}`);
+  },
+
+  // A window 360 px wide: the page keeps to its width; the terminal scrolls inside its frame.
+  async narrow_window(browser) {
+    for (const width of [360, 500]) {
+      if (options.browser === 'chromium') {
+        await browser.page.setViewportSize({width, height: 740});
+      } else {
+        await browser.page.setViewport({width, height: 740});
+      }
+      await browser.run('spherevar', 'Zadej polomer:');
+      const sizes = await browser.page.evaluate(() => ({
+        page: document.documentElement.scrollWidth,
+        window: document.documentElement.clientWidth,
+        frame: document.getElementById('terminal-frame').clientWidth,
+        columns: window.consolePage.terminal.cols,
+      }));
+      assert.ok(sizes.page <= sizes.window, `${width} px: ${JSON.stringify(sizes)}`);
+      assert.ok(sizes.frame <= sizes.window);
+      assert.equal(sizes.columns, 80);
+      await browser.typeLine('5');
+      await browser.waitForScreen((rows) => rows[1] === 'Pro r= 5.00 je V=523.60',
+                                  'the result line');
+    }
+  },
+
+  // Ctrl+C stops the program: ^C where the cursor stood, the exit code in the status.
+  async ctrl_c(browser) {
+    await browser.run('spherevar', 'Zadej polomer:');
+    await browser.press(['1', 'Control+c']);
+    const ended = await browser.ended();
+    assert.equal(ended.code, 130);
+    assert.equal(ended.status, 'The program was stopped with Ctrl+C: exit code 130.');
+    assert.deepEqual(await browser.screen(), ['Zadej polomer:1^C']);
+  },
+
+  // Opened at the address that a server listening on all addresses prints (0.0.0.0), where the
+  // browser cannot isolate the page: it names the address to open instead, and shows no
+  // console.
+  async isolation_address(browser) {
+    const port = new URL(browser.origin).port;
+    const elsewhere = `http://0.0.0.0:${port}`;
+    await browser.page.goto(`${elsewhere}/run.html?program=meancalc`);
+    await browser.waitFor(() => /cannot run/.test(
+        document.getElementById('status-text').textContent));
+    const shown = await browser.page.evaluate(() => ({
+      status: document.getElementById('status-text').textContent,
+      link: document.querySelector('#status-text a').href,
+      frame: document.getElementById('terminal-frame').getBoundingClientRect().height,
+    }));
+    assert.match(shown.status, new RegExp(`Open http://localhost:${port}/ instead\\.$`));
+    assert.equal(shown.link, `http://localhost:${port}/run.html?program=meancalc`);
+    assert.equal(shown.frame, 0, 'an empty terminal is shown');
+    // The address it names runs the program.
+    await browser.page.goto(shown.link);
+    await browser.waitForScreen((rows) => rows.join('\n') === 'Zadej pocet cisel', 'the prompt');
+    browser.requests = browser.requests.filter(
+        (url) => !url.startsWith(`${elsewhere}/`) && !url.startsWith(`http://localhost:${port}/`));
   },
 
   // The index and a run with the keyboard alone: Tab to a program's link, Enter, the terminal

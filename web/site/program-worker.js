@@ -5,8 +5,11 @@
 // end of the program go to the page as messages, in order.
 //
 // The page's messages: {load: name}, which loads the program's loader and fetches and compiles
-// its module ahead of the run; then {name, shared}, the program's name and the shared buffer:
-// two 32-bit words (0 while a read waits, then 1; the count of bytes), then the bytes.
+// its module ahead of the run; then {name, shared, input}, the program's name and the shared
+// buffer: two 32-bit words (0 while a read waits, then 1; the count of bytes), then the bytes.
+// `input`, when it is not null, is the bytes of a file that is the program's standard input in
+// place of the console: a file, not a character device, read here as the program asks, at
+// most the bytes of each read (the program's block), its end the end of the input.
 'use strict';
 
 // The program's module: its bytes (which the host's code offsets need) and the module compiled
@@ -30,7 +33,8 @@ self.onmessage = async (event) => {
     load(event.data.load);
     return;
   }
-  const {name, shared} = event.data;
+  const {name, shared, input} = event.data;
+  let inputPosition = 0;
   const control = new Int32Array(shared, 0, 2);
   const data = new Uint8Array(shared, 8);
   let bytes;
@@ -46,10 +50,15 @@ self.onmessage = async (event) => {
   const host = {
     moduleName: `${name}.wasm`,
     handleValid: () => true,
-    // A terminal is a console: a character device, for all three streams.
-    fileType: () => 'character',
+    // A terminal is a console: a character device; a file is not.
+    fileType: (handle) => (handle === 0 && input ? 'other' : 'character'),
     read(handle, size) {
       if (handle !== 0) return {error: 'EBADF'};
+      if (input) {
+        const bytes = input.subarray(inputPosition, inputPosition + size);
+        inputPosition += bytes.length;
+        return {bytes};
+      }
       Atomics.store(control, 0, 0);
       self.postMessage({type: 'read', size: Math.min(size, data.length)});
       Atomics.wait(control, 0, 0);

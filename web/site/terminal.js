@@ -3,8 +3,15 @@
 // as a console does (typed characters echo, Backspace edits, Enter sends the line), and the
 // program runs in a Worker (program-worker.js) whose reads wait on a buffer shared with this
 // page until a line is there. A typed line reaches the program with CR LF, as a console gives
-// it; standard error appears in red.
+// it; standard error appears in red. A file, picked, dropped or one of the site's examples, can
+// be the program's standard input instead, as `program < file` gives it. Beside the terminal
+// the page shows the program's main.cpp (source.js), where it marks the statement at which a
+// failure report's address lies.
 import {openpty, Termios} from './vendor/xterm-pty.mjs';
+import {loadSource, showFailure, clearFailure} from './source.js';
+
+// The page's own marks of its start, for bench/wasm: this module runs, the terminal is open.
+performance.mark('console-module');
 
 const kPrograms = {
   spherevar: 'Asks for the radius of a sphere and prints the radius and the volume, ' +
@@ -41,10 +48,34 @@ function quietTermios() {
   return new Termios(0, 0x1 | 0x4, 0xbf, 0, new Array(32).fill(0));
 }
 
+// While a program reads a file: keys do not echo and reach nothing, but Ctrl+C stops it.
+function fileInputTermios() {
+  const cc = new Array(32).fill(0);
+  cc[0] = 0x03;  // VINTR: Ctrl+C
+  cc[6] = 1;     // VMIN
+  return new Termios(0, 0x1 | 0x4, 0xbf, 0x1 /* ISIG */, cc);
+}
+
+// The exit code that the page gives a program stopped with Ctrl+C: a shell's for a process that
+// SIGINT ended (128 + 2), as the program's Linux build gets it in a terminal.
+const kInterruptedExitCode = 130;
+
+// The examples of input files that the site ships, by program.
+const kExamples = {
+  spherevar: [['radius-overflow.txt', 'a radius whose volume overflows']],
+  sphereret: [['radius-overflow.txt', 'a radius whose volume overflows']],
+  meancalc: [['numbers.txt', 'a count and a list of numbers'],
+             ['sum-overflow.txt', 'two numbers whose sum overflows']],
+  greetecho: [['greeting.txt', 'a long greeting']],
+  greetrelay: [['greeting.txt', 'a long greeting']],
+};
+
 const page = {
   terminal: null,
   // What the current run wrote, byte for byte, for the tests: standard output and error.
   transcript: {out: [], err: []},
+  // The dialogue as shown: what the program wrote and the lines typed, in order, as bytes.
+  dialogue: [],
   // The exit code of the current run once it has ended; null while it runs.
   exitCode: null,
   // performance.now() when the first run's first output was on the screen.
@@ -53,6 +84,11 @@ const page = {
   waitingForInput: false,
 };
 window.consolePage = page;
+
+// Appends bytes to an array of bytes, however many (a pasted line may hold many thousands).
+function append(array, bytes) {
+  for (const byte of bytes) array.push(byte);
+}
 
 const statusText = document.getElementById('status-text');
 const againButton = document.getElementById('again');
@@ -71,9 +107,13 @@ function whenShown(action) {
 
 // One run of the program: its Worker, and its standard streams on the terminal.
 class Run {
-  constructor(name, worker, slave, onEnd) {
+  // `inputFile`: the bytes of a file that is the program's standard input, or null for the
+  // console.
+  constructor(name, worker, slave, inputFile, onEnd) {
     this.slave = slave;
     this.onEnd = onEnd;
+    // Keys typed while the program reads a file reach nothing (Ctrl+C still stops it).
+    this.fromFile = inputFile !== null;
     this.input = [];  // delivered lines (Uint8Array) and kEndOfInput, in order
     this.readSize = 0;  // the size of the read the program waits in, 0 while it waits in none
     this.ended = false;
@@ -82,12 +122,17 @@ class Run {
     this.data = new Uint8Array(shared, 8);
     slave.onReadable(() => this.arrive(Uint8Array.from(slave.read())));
     slave.onSignal((signal) => {
-      if (signal === 'SIGINT') this.end('The program was stopped with Ctrl+C.', null);
+      if (signal !== 'SIGINT') return;
+      // As a console shows it: ^C where the cursor is, and the line ends.
+      this.slave.write('^C\r\n');
+      append(page.dialogue, [0x5e, 0x43, kCR, kLF]);  // ^C, CR LF
+      this.end(`The program was stopped with Ctrl+C: exit code ${kInterruptedExitCode}.`,
+               kInterruptedExitCode);
     });
     this.worker = worker;
     this.worker.onmessage = (event) => this.receive(event.data);
     this.worker.onerror = (event) => this.end(`The program could not run: ${event.message}`, null);
-    this.worker.postMessage({name, shared});
+    this.worker.postMessage({name, shared, input: inputFile});
   }
 
   receive(message) {
@@ -112,7 +157,7 @@ class Run {
   // A line from the line discipline. Enter ends it with LF, which the console gives as CR LF;
   // Ctrl+D gives what was typed without a line end, or nothing: the end of the input.
   arrive(bytes) {
-    if (this.ended) return;
+    if (this.ended || this.fromFile) return;
     if (bytes.length === 0) {
       this.input.push(kEndOfInput);
     } else if (bytes[bytes.length - 1] === kLF) {
@@ -121,8 +166,10 @@ class Run {
       line[bytes.length - 1] = kCR;
       line[bytes.length] = kLF;
       this.input.push(line);
+      append(page.dialogue, line);
     } else {
       this.input.push(bytes);
+      append(page.dialogue, bytes);
     }
     this.serve();
   }
@@ -153,6 +200,7 @@ class Run {
 
   write(handle, bytes) {
     const copy = Array.from(bytes);
+    append(page.dialogue, copy);
     if (handle === 2) {
       page.transcript.err.push(...copy);
       this.slave.write('\x1b[31m');
@@ -169,6 +217,13 @@ class Run {
     }
   }
 
+  // Leaves the run for a new one: its Worker goes, and nothing of it reaches the page any more.
+  abandon() {
+    if (this.ended) return;
+    this.ended = true;
+    this.worker.terminate();
+  }
+
   // The end of the run: the program's exit, its failure to run, or Ctrl+C, which ends it at
   // once as on a console (no report, no end sequence). Its Worker goes; keys no longer echo.
   end(message, code) {
@@ -177,6 +232,8 @@ class Run {
     page.waitingForInput = false;
     this.worker.terminate();
     this.slave.ioctl('TCSETS', quietTermios());
+    // A failure report's address, marked in the program's source.
+    showFailure(Uint8Array.from(page.transcript.err));
     whenShown(() => this.onEnd(message, code));
   }
 }
@@ -190,19 +247,72 @@ function startWorker(name) {
 }
 
 // A buffer shared with a Worker needs a page isolated from other origins. Where the server does
-// not isolate it, the site's service worker does, from the next load of the page on.
+// not isolate it, the site's service worker does, from the next load of the page on. A browser
+// runs service workers only in a secure context: over https, or over http from localhost.
 async function isolate() {
   if (self.crossOriginIsolated) return;
   const attempted = 'consolePage.isolationReload';
-  if (!('serviceWorker' in navigator) || sessionStorage.getItem(attempted)) {
-    throw new Error('the page cannot be isolated from other origins here; serve the site ' +
-                    'over https, or over http from localhost');
+  if (!('serviceWorker' in navigator) || !self.isSecureContext ||
+      sessionStorage.getItem(attempted)) {
+    throw new IsolationError();
   }
   await navigator.serviceWorker.register('isolation-worker.js');
   await navigator.serviceWorker.ready;
   sessionStorage.setItem(attempted, '1');
   location.reload();
   await new Promise(() => {});
+}
+
+class IsolationError extends Error {
+  constructor() {
+    super('the page cannot be isolated from other origins here');
+  }
+}
+
+// What the page says where it cannot be isolated: the address to open instead. A server that
+// listens on all addresses (0.0.0.0, as `python3 -m http.server` says) is this machine, which
+// the browser reaches as localhost, in a secure context.
+function explainIsolation() {
+  const here = new URL(location.href);
+  const local = ['0.0.0.0', '127.0.0.1', '[::]', '[::1]', 'localhost'].includes(here.hostname);
+  const status = document.getElementById('status-text');
+  status.textContent = 'The page cannot run the program here: it needs a page isolated from ' +
+      'other origins, which the browser gives only over https or over http from localhost. ';
+  if (here.protocol === 'http:') {
+    const there = new URL(here);
+    there.hostname = 'localhost';
+    const link = document.createElement('a');
+    link.href = there.href;
+    link.textContent = `http://localhost${here.port ? ':' + here.port : ''}/`;
+    status.append(local ? 'Open ' : 'If the server runs on this computer, open ', link,
+                  local ? ' instead.' : ' instead; otherwise serve the site over https.');
+  } else {
+    status.append('Serve the site over https, or over http from localhost.');
+  }
+  // Nothing of the console is shown: it cannot run.
+  for (const id of ['terminal-frame', 'input-file-area', 'save-area', 'keys']) {
+    document.getElementById(id).hidden = true;
+  }
+}
+
+// The terminal's font size: 16 px where the window is wide enough for 80 columns, smaller on a
+// narrower one down to 11 px; below that the terminal scrolls sideways inside its frame.
+function fontSizeFor(width) {
+  const available = width - 48;  // the page's and the frame's margins
+  return Math.max(11, Math.min(16, Math.floor(available / (80 * 0.61))));
+}
+
+// Saves the dialogue as a text file, its bytes as they came: typed lines with the CR LF that
+// the console gave them, the program's output and reports with the line ends it wrote.
+function saveDialogue(name) {
+  const file = new Blob([Uint8Array.from(page.dialogue)], {type: 'text/plain'});
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(file);
+  link.download = `${name}-dialogue.txt`;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(link.href), 60000);
 }
 
 async function main() {
@@ -213,11 +323,22 @@ async function main() {
     statusText.textContent = 'Pick a program from the list of all programs.';
     return;
   }
-  await isolate();
+  try {
+    await isolate();
+  } catch (error) {
+    if (!(error instanceof IsolationError)) throw error;
+    title.textContent = name;
+    document.getElementById('description').textContent = kPrograms[name];
+    explainIsolation();
+    loadSource(name);
+    return;
+  }
   sessionStorage.removeItem('consolePage.isolationReload');
-  // The first run's Worker loads the program while xterm.js, which this page's HTML runs after
-  // this module, is parsed and the terminal is made.
-  let nextWorker = startWorker(name);
+  // The first run's Worker, started by the page's first script (or here where it did not),
+  // loads the program while xterm.js, which this page's HTML runs after this module, is parsed
+  // and the terminal is made.
+  const early = window.consoleEarlyWorker;
+  let nextWorker = early && early.name === name ? early.worker : startWorker(name);
   document.title = `${name}: console dialogue`;
   title.textContent = name;
   document.getElementById('description').textContent = kPrograms[name];
@@ -231,11 +352,16 @@ async function main() {
     cursorBlink: true,
     screenReaderMode: true,
     fontFamily: 'monospace',
-    fontSize: 16,
+    fontSize: fontSizeFor(document.documentElement.clientWidth),
     theme: {red: '#ff5f5f'},
   });
   page.terminal = terminal;
   terminal.open(document.getElementById('terminal'));
+  performance.mark('console-terminal-open');
+  addEventListener('resize', () => {
+    const size = fontSizeFor(document.documentElement.clientWidth);
+    if (terminal.options.fontSize !== size) terminal.options.fontSize = size;
+  });
   // Shift+Tab leaves the terminal, whose Tab is a key of the dialogue.
   terminal.attachCustomKeyEventHandler((event) => {
     if (event.type === 'keydown' && event.key === 'Tab' && event.shiftKey) {
@@ -245,19 +371,27 @@ async function main() {
     }
     return true;
   });
+  // The source is shown once it is there; the first run does not wait for it.
+  loadSource(name);
 
   let master = null;
-  const run = () => {
+  let current = null;
+  // A run at the console, or with `input` (a file's name and bytes) as its standard input.
+  const run = (input = null) => {
+    if (current) current.abandon();
     if (master) master.dispose();
     terminal.reset();
+    clearFailure();
     page.transcript = {out: [], err: []};
+    page.dialogue = [];
     page.exitCode = null;
     againButton.hidden = true;
-    statusText.textContent = `${name} is running.`;
+    statusText.textContent = input ?
+        `${name} is running with ${input.name} as its standard input.` : `${name} is running.`;
 
     const pty = openpty();
     master = pty.master;
-    pty.slave.ioctl('TCSETS', consoleTermios());
+    pty.slave.ioctl('TCSETS', input ? fileInputTermios() : consoleTermios());
     terminal.loadAddon(master);
     // After the addon's own listener, which hands the chunk to xterm.js: a marker written behind
     // each chunk tells when it is on the screen.
@@ -274,14 +408,51 @@ async function main() {
     terminal.focus();
     const worker = nextWorker || startWorker(name);
     nextWorker = null;
-    new Run(name, worker, pty.slave, (message, code) => {
+    current = new Run(name, worker, pty.slave, input && input.bytes, (message, code) => {
       page.exitCode = code;
       statusText.textContent = message;
       againButton.hidden = false;
       againButton.focus();
     });
   };
-  againButton.addEventListener('click', run);
+  againButton.addEventListener('click', () => run());
+
+  // Input from a file: picked, dropped on the area, or one of the site's examples.
+  const runWithFile = async (file) => {
+    run({name: file.name, bytes: new Uint8Array(await file.arrayBuffer())});
+  };
+  const picker = document.getElementById('input-file');
+  picker.addEventListener('change', () => {
+    if (picker.files.length > 0) runWithFile(picker.files[0]);
+  });
+  const area = document.getElementById('input-file-area');
+  area.addEventListener('dragover', (event) => {
+    event.preventDefault();
+    area.classList.add('dropping');
+  });
+  area.addEventListener('dragleave', () => area.classList.remove('dropping'));
+  area.addEventListener('drop', (event) => {
+    event.preventDefault();
+    area.classList.remove('dropping');
+    if (event.dataTransfer.files.length > 0) runWithFile(event.dataTransfer.files[0]);
+  });
+  const examples = document.getElementById('example');
+  for (const [file, what] of kExamples[name]) {
+    const option = document.createElement('option');
+    option.value = file;
+    option.textContent = `${file}: ${what}`;
+    examples.append(option);
+  }
+  examples.addEventListener('change', async () => {
+    if (!examples.value) return;
+    const response = await fetch(`examples/${examples.value}`);
+    if (!response.ok) {
+      statusText.textContent = `The example ${examples.value} could not be loaded.`;
+      return;
+    }
+    run({name: examples.value, bytes: new Uint8Array(await response.arrayBuffer())});
+  });
+  document.getElementById('save').addEventListener('click', () => saveDialogue(name));
   run();
 }
 

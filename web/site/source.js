@@ -1,0 +1,154 @@
+// The program's main.cpp beside its terminal, and the statement at which a failure report's
+// address lies, marked there. Both come from programs/<name>.source.json, made when the site is
+// built (web/node/source_page.js): the text of main.cpp and a line table that takes a code
+// offset of the module, as a report prints it, to its line of main.cpp, or to the place in the
+// console library that it lies in and the line of main.cpp that called it, where that is known.
+
+// What a part of the console library does, by its file, for a learner reading a report.
+const kLibraryParts = [
+  [/^console\/frame\/frame/, 'the program frame (its end sequence and its failure routing)'],
+  [/^console\/frame\/memory/, 'the memory manager'],
+  [/^console\/frame\//, 'the program frame'],
+  [/^console\/streams\/number_readers/, 'a number reader'],
+  [/^console\/streams\/input/, 'a text reader'],
+  [/^console\/streams\//, 'the console streams'],
+  [/^console\/conversions\/checked_arithmetic/,
+   'a checked floating-point operation (its overflow or invalid operation)'],
+  [/^console\/conversions\//, 'a conversion between numbers and text (its overflow)'],
+];
+
+// The report's first line, as the program writes it.
+const kReportLine = /Exception (\w+) in module (\S+) at ([0-9A-F]{8})\./;
+
+let source = null;
+let programName = null;
+let pendingReport = null;
+
+function sourceElement() {
+  return document.getElementById('source');
+}
+
+export async function loadSource(name) {
+  programName = name;
+  let response;
+  try {
+    response = await fetch(`programs/${name}.source.json`);
+  } catch (error) {
+    sourceElement().textContent = `The source could not be loaded: ${error}`;
+    return;
+  }
+  if (!response.ok) {
+    sourceElement().textContent = `The source could not be loaded (${response.status}).`;
+    return;
+  }
+  source = await response.json();
+  // The ranges' starts, from the differences stored.
+  let start = 0;
+  source.starts = source.starts.map((delta) => (start += delta));
+  document.getElementById('source-title').textContent = source.file;
+  const lines = source.text.replace(/\n$/, '').split('\n');
+  const rows = lines.map((text, index) => {
+    const row = document.createElement('div');
+    row.className = 'line';
+    row.dataset.line = String(index + 1);
+    const number = document.createElement('span');
+    number.className = 'number';
+    number.textContent = String(index + 1);
+    const code = document.createElement('code');
+    code.textContent = text;
+    row.append(number, code);
+    return row;
+  });
+  sourceElement().replaceChildren(...rows);
+  if (pendingReport) showFailure(pendingReport);
+}
+
+// The place of a code offset: the last range that starts at or before it.
+function placeOf(offset) {
+  const starts = source.starts;
+  let low = 0;
+  let high = starts.length - 1;
+  if (high < 0 || offset < starts[0]) return null;
+  while (low < high) {
+    const middle = (low + high + 1) >> 1;
+    if (starts[middle] <= offset) {
+      low = middle;
+    } else {
+      high = middle - 1;
+    }
+  }
+  const index = source.ranges[low];
+  if (index < 0) return null;
+  const [line, file, name, ...callers] = source.places[index];
+  return {
+    line: line > 0 ? line : null,
+    callers,
+    library: file < 0 ? null : {file: source.files[file], function: source.functions[name]},
+  };
+}
+
+export function clearFailure() {
+  pendingReport = null;
+  document.getElementById('failure-place').textContent = '';
+  for (const row of sourceElement().querySelectorAll('.line.failing, .line.calling')) {
+    row.classList.remove('failing', 'calling');
+    row.removeAttribute('aria-current');
+  }
+}
+
+function markLine(line, kind) {
+  const row = sourceElement().querySelector(`.line[data-line="${line}"]`);
+  if (!row) return null;
+  row.classList.add(kind);
+  if (kind === 'failing') row.setAttribute('aria-current', 'location');
+  return row;
+}
+
+// Finds the failure report in what the program wrote to standard error (its bytes) and marks
+// the statement that its address names. The report itself stays as the program wrote it.
+export function showFailure(errorBytes) {
+  clearFailure();
+  const report = kReportLine.exec(new TextDecoder('latin1').decode(errorBytes));
+  if (!report) return;
+  if (!source) {
+    pendingReport = errorBytes;
+    return;
+  }
+  const [, failure, moduleName, address] = report;
+  const text = document.getElementById('failure-place');
+  if (moduleName !== `${programName}.wasm`) {
+    text.textContent = `The report names the module ${moduleName}, not this program's.`;
+    return;
+  }
+  const place = placeOf(parseInt(address, 16));
+  const file = source.file.split('/').pop();
+  if (!place) {
+    text.textContent = `The report's address ${address} (${failure}) is in no line of the ` +
+        'program\'s line table.';
+    return;
+  }
+  let first = null;
+  const called = place.callers.length > 0 ?
+      `; it runs inside the routine that line ${place.callers.join(', then line ')} calls ` +
+          '(marked in yellow)' : '';
+  if (place.library === null) {
+    text.textContent = `${failure} at ${address}: line ${place.line} of ${file}, the ` +
+        `statement that failed (marked in red)${called}.`;
+    first = markLine(place.line, 'failing');
+  } else {
+    const part = kLibraryParts.find(([pattern]) => pattern.test(place.library.file));
+    const where = `${place.library.function}, ${place.library.file}`;
+    let words = `${failure} at ${address}: the address lies inside the console library, in ` +
+        `${part ? part[1] : 'the library'} (${where}).`;
+    if (place.line !== null) {
+      words += ` It was called by line ${place.line} of ${file}, the statement that failed ` +
+          `(marked in red)${called}.`;
+      first = markLine(place.line, 'failing');
+    } else {
+      words += ` Which statement of ${file} called it, the address alone does not tell.`;
+    }
+    text.textContent = words;
+  }
+  for (const line of place.callers) markLine(line, 'calling');
+  if (first) first.scrollIntoView({block: 'nearest', inline: 'nearest'});
+}
