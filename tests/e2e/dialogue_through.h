@@ -36,7 +36,7 @@ class DialogueThrough : public ::testing::TestWithParam<std::tuple<Program, Row,
   const Program& program() const { return std::get<0>(this->GetParam()); }
   const Row& row() const { return std::get<1>(this->GetParam()); }
   // The row's input through a pipe, or from a file into files.
-  ProcessSetup Setup() const {
+  ProcessSetup RouteSetup() const {
     return std::get<2>(this->GetParam()) == Route::Pipe
                ? ProcessSetup::WithInput(InputSetup::Bytes(row().input))
                : ProcessSetup::ThroughFiles(row().input);

@@ -73,7 +73,7 @@ class GreetingDialogue : public DialogueThrough<GreetProgram, GreetingCase> {};
 // greetecho's the greeting's line end.
 TEST_P(GreetingDialogue, EchoesTheGreetingByteForByte) {
   E2E_REQUIRE_PROGRAM(path, program().name);
-  const ProcessResult run = RunProgram(path, Setup());
+  const ProcessResult run = RunProgram(path, RouteSetup());
   EXPECT_TRUE(run.ExitedWith(0)) << run.Describe();
   EXPECT_TRUE(SameBytes(run.out, GreetDialogue(row().greeting)));
   EXPECT_EQ(run.err, "");

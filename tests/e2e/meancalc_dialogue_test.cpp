@@ -107,7 +107,7 @@ class MeanDialogue : public DialogueThrough<MeanProgram, MeanCase> {};
 
 TEST_P(MeanDialogue, WritesTheDialogueByteForByte) {
   E2E_REQUIRE_PROGRAM(path, program().name);
-  const ProcessResult run = RunProgram(path, Setup());
+  const ProcessResult run = RunProgram(path, RouteSetup());
   EXPECT_TRUE(run.ExitedWith(row().exitCode)) << run.Describe();
   EXPECT_TRUE(SameBytes(run.out, row().out));
   EXPECT_TRUE(ErrorIs(run.err, row().report, program().name));

@@ -108,7 +108,7 @@ class SphereDialogue : public DialogueThrough<SphereProgram, SphereCase> {};
 
 TEST_P(SphereDialogue, WritesTheDialogueByteForByte) {
   E2E_REQUIRE_PROGRAM(path, program().name);
-  const ProcessResult run = RunProgram(path, Setup());
+  const ProcessResult run = RunProgram(path, RouteSetup());
   std::string expected(kRadiusPrompt);
   if (!row().report) {
     expected += SphereResult(IsSphereVar(program()) ? row().spherevarRadius : row().sphereretRadius,
