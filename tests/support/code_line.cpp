@@ -11,6 +11,8 @@
 
 namespace console_test {
 
+#if defined(CONSOLE_TEST_ADDR2LINE)
+
 namespace {
 
 std::string Trimmed(const std::string& text) {
@@ -20,8 +22,6 @@ std::string Trimmed(const std::string& text) {
 }
 
 }  // namespace
-
-#if defined(CONSOLE_TEST_ADDR2LINE)
 
 bool CodeLinesKnown() { return true; }
 
