@@ -21,7 +21,7 @@ void SetFaultRaiser(FaultRaiser raiser);
 
 namespace detail {
 // Raises the fault `fault` at the address its call returns to, through the installed raiser;
-// returns for 0. Called only through CONSOLE_RAISE_FAULT_IF.
+// returns for 0. Called only through CONSOLE_RAISE (CONSOLE_RAISE_FAULT_IF, the reader's overflow).
 void RaiseFaultHere(std::uint32_t fault);
 }  // namespace detail
 
