@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/conversions/soft_extended.h"
+#include "console/conversions/extended/soft_shortcuts.h"
 
 namespace {
 

@@ -37,47 +37,15 @@ inline std::uint32_t StoreFault(Extended value, double stored) {
   return __builtin_isinf(stored) != 0 && IsFinite(value) ? kFaultFloatOverflow : 0;
 }
 
-// The store and the sum in full, without their checks: the software type's out of line.
-#if !CONSOLE_SOFT_EXTENDED
-inline double StoreInGeneral(Extended value) { return static_cast<double>(value); }
-#else
-double StoreInGeneral(Extended value);
-#endif
-// The sum of two doubles, loaded into the extended format: the same as the sum of the loaded
-// values, which the software type forms without loading them where it can.
+// The sum in full, without its check: that of the loaded values, which the software type forms
+// without loading them where it can (SumIsFinite).
 inline Extended SumInGeneral(double a, double b) { return Extended(a) + Extended(b); }
 inline Extended SumInGeneral(Extended a, Extended b) { return a + b; }
 
 // The common cases of the store and of the sum, made where the statement stands: a store that
-// gives a finite double, into `stored`; a finite sum, into `sum`. False for any other (the
-// software type's store: for any value outside the double's normal range), which is then formed
+// gives a finite double, into `stored` (StoreIsFinite, the type's own); a finite sum, into
+// `sum` (SumIsFinite, the type's own for two doubles). False for any other, which is then formed
 // in full and checked.
-#if !CONSOLE_SOFT_EXTENDED
-// The conversion rounds to double, also where double expressions are evaluated in the x87's
-// registers: GCC converts through a store to memory, so that `stored` is a double.
-CONSOLE_ALWAYS_INLINE bool StoreIsFinite(Extended value, double& stored) {
-  stored = static_cast<double>(value);
-  return __builtin_isinf(stored) == 0;
-}
-// The extended sum of two doubles is finite when their sum in double is: only an infinity or a
-// NaN among them makes it otherwise, and that makes the double sum so too. (The double sum may
-// also overflow where the extended one does not: such a sum is formed again and checked.) The
-// double sum is tested, apart from the x87's, without loading the extended format's largest
-// value. Where double expressions are evaluated in the x87's registers (FLT_EVAL_METHOD 2:
-// 32-bit x86 without SSE2), a + b is the extended sum itself, tested against the largest
-// double: a finite sum beyond it is formed again and checked, and comes out the same.
-CONSOLE_ALWAYS_INLINE bool SumIsFinite(double a, double b, Extended& sum) {
-  sum = Extended(a) + Extended(b);
-  return __builtin_isfinite(a + b) != 0;
-}
-#else
-CONSOLE_ALWAYS_INLINE bool StoreIsFinite(Extended value, double& stored) {
-  return ToFiniteDouble(value, stored);
-}
-CONSOLE_ALWAYS_INLINE bool SumIsFinite(double a, double b, Extended& sum) {
-  return SumOfDoubles(a, b, sum);
-}
-#endif
 CONSOLE_ALWAYS_INLINE bool SumIsFinite(Extended a, Extended b, Extended& sum) {
   sum = a + b;
   return IsFinite(sum);
@@ -98,24 +66,17 @@ CONSOLE_ALWAYS_INLINE bool SumIsFinite(Extended a, Extended b, Extended& sum) {
     consoleStored_;                                                                         \
   })
 // a × b, a ÷ b and a + b rounded to extended, raising on overflow, invalid operation and
-// division by zero.
-#define CONSOLE_EXTENDED_PRODUCT(a, b)                                                         \
-  __extension__({                                                                              \
-    const ::console::Extended consoleA_ = (a);                                                 \
-    const ::console::Extended consoleB_ = (b);                                                 \
-    const ::console::Extended consoleProduct_ = consoleA_ * consoleB_;                         \
-    CONSOLE_RAISE_FAULT_IF(::console::detail::FaultOf(consoleProduct_, consoleA_, consoleB_)); \
-    consoleProduct_;                                                                           \
+// division by zero: `fault` names the fault of a result from its operands.
+#define CONSOLE_CHECKED_EXTENDED_OPERATION(a, operator_, b, fault)                           \
+  __extension__({                                                                        \
+    const ::console::Extended consoleA_ = (a);                                           \
+    const ::console::Extended consoleB_ = (b);                                           \
+    const ::console::Extended consoleResult_ = consoleA_ operator_ consoleB_;            \
+    CONSOLE_RAISE_FAULT_IF(::console::detail::fault(consoleResult_, consoleA_, consoleB_)); \
+    consoleResult_;                                                                      \
   })
-#define CONSOLE_EXTENDED_QUOTIENT(a, b)                                            \
-  __extension__({                                                                  \
-    const ::console::Extended consoleA_ = (a);                                     \
-    const ::console::Extended consoleB_ = (b);                                     \
-    const ::console::Extended consoleQuotient_ = consoleA_ / consoleB_;            \
-    CONSOLE_RAISE_FAULT_IF(                                                        \
-        ::console::detail::QuotientFault(consoleQuotient_, consoleA_, consoleB_)); \
-    consoleQuotient_;                                                              \
-  })
+#define CONSOLE_EXTENDED_PRODUCT(a, b) CONSOLE_CHECKED_EXTENDED_OPERATION(a, *, b, FaultOf)
+#define CONSOLE_EXTENDED_QUOTIENT(a, b) CONSOLE_CHECKED_EXTENDED_OPERATION(a, /, b, QuotientFault)
 // Only a sum that is not finite at once is formed in full and checked.
 #define CONSOLE_EXTENDED_SUM(a, b)                                                         \
   __extension__({                                                                          \

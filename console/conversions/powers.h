@@ -3,8 +3,6 @@
 // (r = 1 to 9). P(0) to P(27) are exact.
 #pragma once
 
-#include <array>
-
 #include "console/conversions/extended.h"
 
 namespace console {
@@ -24,19 +22,5 @@ inline Extended PowerOfTen(int k) { return powers::kPowersOfTen[k]; }
 inline Extended PowerOfTen32(int q) { return powers::kPowersOfTen32[q]; }
 // P(512r) for 1 <= r <= 9.
 inline Extended PowerOfTen512(int r) { return powers::kPowersOfTen512[r]; }
-
-// 10^0 to 10^22, every power of ten that a double holds exactly (5^22 < 2^53), as doubles: the
-// same values as P(0) to P(22), which the x87 takes as the double operand of its product or
-// quotient, without loading the ten bytes of P(k).
-inline constexpr int kLargestExactDoublePowerOfTen = 22;
-inline constexpr auto kExactDoublePowersOfTen = [] {
-  std::array<double, kLargestExactDoublePowerOfTen + 1> powers{};
-  double power = 1;  // each step exact: 10^k below 2^53 times 2^k
-  for (double& entry : powers) {
-    entry = power;
-    power *= 10;
-  }
-  return powers;
-}();
 
 }  // namespace console

@@ -173,69 +173,40 @@ inline bool JoinFraction(DigitRun& mantissa, const DigitRun& fraction) {
 // way.
 inline constexpr std::uint64_t kLargestShortMantissa = std::numeric_limits<std::int64_t>::max();
 
-// ±M, exact in the extended format, and ±M × P(k), ±M ÷ P(k) for 0 < k < kPowerStep, each
-// rounded once; SignedIntegerScaled gives ±M × 10^e for -kPowerStep < e < kPowerStep, as one of
-// the three.
-#if CONSOLE_SOFT_EXTENDED
-// The software type puts the sign on at the end, and takes the exact powers of ten without
-// looking at its operands.
-CONSOLE_ALWAYS_INLINE Extended SignedIntegerTimesPowerOfTen(std::uint64_t m, bool negative, int k) {
-  if (k < soft_extended_detail::kExactPowersOfTen) [[likely]] {
-    return IntegerTimesPowerOfTen(m, negative, k);
-  }
-  return SignedInteger(m, negative) * PowerOfTen(k);
-}
-CONSOLE_ALWAYS_INLINE Extended SignedIntegerOverPowerOfTen(std::uint64_t m, bool negative, int k) {
-  if (k < soft_extended_detail::kExactPowersOfTen) [[likely]] {
-    return IntegerOverPowerOfTen(m, negative, k);
-  }
-  return SignedInteger(m, negative) / PowerOfTen(k);
-}
+// ±M × 10^e for -kPowerStep < e < kPowerStep, rounded once: by the powers that the type holds
+// exactly, in the type's own way; by the table's otherwise.
 CONSOLE_ALWAYS_INLINE Extended SignedIntegerScaled(std::uint64_t m, bool negative, int e) {
-  if (e > 0) return SignedIntegerTimesPowerOfTen(m, negative, e);
-  if (e < 0) return SignedIntegerOverPowerOfTen(m, negative, -e);
-  return SignedInteger(m, negative);
-}
-#else
-// The x87 loads the signed integer, with the sign, without a branch since signs come in any
-// order: a product or quotient rounded to nearest of -M is that of M negated.
-CONSOLE_ALWAYS_INLINE Extended SignedInteger(std::uint64_t m, bool negative) {
-  const std::int64_t flip = -static_cast<std::int64_t>(negative);  // all ones for '-'
-  return Extended((static_cast<std::int64_t>(m) ^ flip) - flip);
-}
-// The powers of a short decimal's digits after the '.', 10^1 to 10^19, are exact doubles.
-static_assert(kShortDecimalDigits <= kLargestExactDoublePowerOfTen);
-CONSOLE_ALWAYS_INLINE Extended SignedIntegerOverPowerOfTen(std::uint64_t m, bool negative, int k) {
-  return SignedInteger(m, negative) / Extended(kExactDoublePowersOfTen[k]);
-}
-// Nor a branch on the exponent's sign, which comes in any order too: ±M × P(e) ÷ P(0),
-// ±M × P(0) ÷ P(-e) and ±M × P(0) ÷ P(0) are rounded only where the power is not P(0) = 1.
-// Powers up to 10^22 are taken as exact doubles.
-CONSOLE_ALWAYS_INLINE Extended SignedIntegerScaled(std::uint64_t m, bool negative, int e) {
-  const int below = e >> std::numeric_limits<int>::digits;  // all ones when e < 0
-  const int up = e & ~below;
-  const int down = -e & below;
-  if ((up | down) <= kLargestExactDoublePowerOfTen) [[likely]] {
-    return SignedInteger(m, negative) * Extended(kExactDoublePowersOfTen[up]) /
-           Extended(kExactDoublePowersOfTen[down]);
+  if (e >= -kLargestExactScale && e <= kLargestExactScale) [[likely]] {
+    return ScaledByExactPower(m, negative, e);
   }
-  return SignedInteger(m, negative) * PowerOfTen(up) / PowerOfTen(down);
+  return e > 0 ? SignedInteger(m, negative) * PowerOfTen(e)
+               : SignedInteger(m, negative) / PowerOfTen(-e);
 }
-#endif
+
+// A short decimal taken apart: ±M × 10^e, with 0 < M < 2^63, and whether an exponent was
+// written (without one, e is 0 or the count of digits after the '.', negated).
+struct ShortDecimal {
+  std::uint64_t mantissa;
+  int exponent;
+  bool negative;
+  bool exponentWritten;
+};
+
+// Up to this many digits after the '.' and no exponent, a short decimal is scaled by a power
+// that both types hold exactly.
+static_assert(kShortDecimalDigits <= kLargestExactScale);
 
 // The common number, a short decimal: an optional sign, digits with at most one '.' among
 // them, kShortDecimalDigits at most (those of a whole part of zeros not counted), and maybe an
 // exponent of fewer than eight digits, read from `p` up to the first byte that cannot go on
 // with it, which goes to `after`; its decimal exponent e, the exponent less the digits after
-// the '.', below 32 in size. M is exact in a 64-bit integer, and the steps give V = M × P(e) or
-// M ÷ P(-e), or M when e is 0, which is ConvertRealPrefix's result: no product of M, below
-// 10^19, and P(31) overflows. One word for the digits before and after the '.' when they are
-// fewer than eight in all, else one word, or a few, for each run. False for any other number
-// (nothing but a sign, more digits, no nonzero digit, M of 2^63 or more, an exponent without
-// digits or of eight digits or more, a larger decimal exponent).
+// the '.', below 32 in size. M is exact in a 64-bit integer. One word for the digits before and
+// after the '.' when they are fewer than eight in all, else one word, or a few, for each run.
+// False for any other number (nothing but a sign, more digits, no nonzero digit, M of 2^63 or
+// more, an exponent without digits or of eight digits or more, a larger decimal exponent).
 template <WordReach kReach>
-CONSOLE_ALWAYS_INLINE bool ConvertShortDecimalAt(const char* p, const char* const end,
-                                                 Extended& value, const char*& after) {
+CONSOLE_ALWAYS_INLINE bool ScanShortDecimal(const char* p, const char* const end,
+                                            ShortDecimal& number, const char*& after) {
   const char sign = ByteOf<kReach>(p, end);
   const bool negative = sign == '-';
   p += (sign == '-') | (sign == '+');
@@ -283,7 +254,11 @@ CONSOLE_ALWAYS_INLINE bool ConvertShortDecimalAt(const char* p, const char* cons
   }
   if (mantissa.count == 0) return false;  // nothing but a sign, or a '.'
   if (mantissa.value - 1 >= kLargestShortMantissa) return false;
-  if ((ByteOf<kReach>(p, end) | ('e' - 'E')) == 'e') {
+  number.mantissa = mantissa.value;
+  number.negative = negative;
+  number.exponentWritten = (ByteOf<kReach>(p, end) | ('e' - 'E')) == 'e';
+  number.exponent = -fractionDigits;
+  if (number.exponentWritten) {
     ++p;
     const char exponentSign = ByteOf<kReach>(p, end);
     p += (exponentSign == '-') | (exponentSign == '+');
@@ -291,16 +266,32 @@ CONSOLE_ALWAYS_INLINE bool ConvertShortDecimalAt(const char* p, const char* cons
     if (exponent.count == 0 || exponent.count == kDigitWord) return false;
     p += exponent.count;
     const int x = static_cast<int>(exponent.value);
-    const int e = (exponentSign == '-' ? -x : x) - fractionDigits;
-    if (e <= -kPowerStep || e >= kPowerStep) return false;
-    value = SignedIntegerScaled(mantissa.value, negative, e);
-  } else {
-    // Lines of numbers without an exponent mostly have the same shape: a well-predicted branch.
-    value = fractionDigits != 0
-                ? SignedIntegerOverPowerOfTen(mantissa.value, negative, fractionDigits)
-                : SignedInteger(mantissa.value, negative);
+    number.exponent += exponentSign == '-' ? -x : x;
+    if (number.exponent <= -kPowerStep || number.exponent >= kPowerStep) return false;
   }
   after = p;
+  return true;
+}
+
+// The value of a short decimal: M is exact in the extended format, and V = M × P(e) or
+// M ÷ P(-e), or M when e is 0, is ConvertRealPrefix's result: no product of M, below 10^19,
+// and P(31) overflows.
+CONSOLE_ALWAYS_INLINE Extended ScaleShortDecimal(const ShortDecimal& number) {
+  if (number.exponentWritten) {
+    return SignedIntegerScaled(number.mantissa, number.negative, number.exponent);
+  }
+  // Lines of numbers without an exponent mostly have the same shape: a well-predicted branch.
+  return number.exponent != 0 ? OverExactPower(number.mantissa, number.negative, -number.exponent)
+                              : SignedInteger(number.mantissa, number.negative);
+}
+
+// A short decimal from `p` (ScanShortDecimal) and its value, and where it ends.
+template <WordReach kReach>
+CONSOLE_ALWAYS_INLINE bool ConvertShortDecimalAt(const char* p, const char* const end,
+                                                 Extended& value, const char*& after) {
+  ShortDecimal number;
+  if (!ScanShortDecimal<kReach>(p, end, number, after)) return false;
+  value = ScaleShortDecimal(number);
   return true;
 }
 

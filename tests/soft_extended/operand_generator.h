@@ -9,7 +9,7 @@
 #include <limits>
 #include <utility>
 
-#include "console/conversions/soft_extended.h"
+#include "console/conversions/extended/soft_shortcuts.h"
 
 namespace soft_extended_test {
 
@@ -74,9 +74,9 @@ inline const char* KindName(Kind kind) {
 }
 
 // Exponent fields and significands of the extended format, and of double.
-inline constexpr int kBias = SoftExtended::kExponentBias;
+inline constexpr int kBias = console::kExtendedExponentBias;
 inline constexpr int kMaxFiniteField = 0x7FFE;
-inline constexpr int kSpecialField = SoftExtended::kSpecialExponent;
+inline constexpr int kSpecialField = console::kExtendedExponentMask;
 inline constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
 inline constexpr std::uint64_t kQuietBit = std::uint64_t{1} << 62;
 inline constexpr int kDoubleBias = 1023;

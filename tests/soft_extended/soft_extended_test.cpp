@@ -1,7 +1,7 @@
 // The software extended format: rows whose expected bits were worked out by hand (the
 // derivation beside each), checked against SoftExtended and, on x86-64, against the x87 itself;
 // then a seeded differential run against the x87 over generated operands.
-#include "console/conversions/soft_extended.h"
+#include "console/conversions/extended/soft_shortcuts.h"
 
 #include <gtest/gtest.h>
 

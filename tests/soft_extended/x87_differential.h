@@ -18,7 +18,7 @@
 
 #include "console/base/byte_order.h"
 #include "console/base/codes.h"
-#include "console/conversions/soft_extended.h"
+#include "console/conversions/extended/soft_shortcuts.h"
 #include "tests/soft_extended/operand_generator.h"
 
 static_assert(LDBL_MANT_DIG == 64, "long double must be the x87 80-bit extended format");

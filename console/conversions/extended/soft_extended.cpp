@@ -5,11 +5,14 @@
 // its integer bit set and a word `rest` that holds the bits below its last place, with every
 // further nonzero bit ORed into rest's lowest bit (the sticky bit). RoundAndPack then rounds to
 // nearest with ties to even, at the denormal grid when the result is tiny.
-#include "console/conversions/soft_extended.h"
+#include "console/conversions/extended/soft_arithmetic.h"
+#include "console/conversions/extended/soft_extended.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+
+#include "console/conversions/extended/format.h"
 
 namespace console {
 
@@ -23,14 +26,14 @@ constexpr std::uint64_t kDoubleFractionMask = (std::uint64_t{1} << kDoubleFracti
 constexpr std::uint64_t kDoubleQuietBit = std::uint64_t{1} << (kDoubleFractionBits - 1);
 
 SoftExtended Zero(bool negative) { return Pack(negative, 0, 0); }
-SoftExtended Infinity(bool negative) { return Pack(negative, kSpecialExponent, kIntegerBit); }
+SoftExtended Infinity(bool negative) { return Pack(negative, kExtendedExponentMask, kExtendedIntegerBit); }
 
 // What the x87 makes of an invalid operation on operands that are not NaNs: the "real
 // indefinite", a quiet NaN with the sign set and no payload.
-SoftExtended DefaultNan() { return Pack(true, kSpecialExponent, kIntegerBit | kQuietBit); }
+SoftExtended DefaultNan() { return Pack(true, kExtendedExponentMask, kExtendedIntegerBit | kQuietBit); }
 
 bool IsZero(SoftExtended x) {
-  return (x.SignAndExponent() & kSpecialExponent) == 0 && x.Significand() == 0;
+  return (x.SignAndExponent() & kExtendedExponentMask) == 0 && x.Significand() == 0;
 }
 
 // The NaN that an operation with a NaN operand delivers, made quiet: the NaN operand, or of two
@@ -49,7 +52,7 @@ SoftExtended PropagateNan(SoftExtended a, SoftExtended b) {
   return SoftExtended::FromBits(chosen.SignAndExponent(), chosen.Significand() | kQuietBit);
 }
 
-// A finite operand: value = significand × 2^(exponent − kBias − 63). Field 0 (zero and the
+// A finite operand: value = significand × 2^(exponent − kExtendedExponentBias − 63). Field 0 (zero and the
 // denormals) has the scale of field 1 and no integer bit.
 struct Finite {
   bool negative;
@@ -58,7 +61,7 @@ struct Finite {
 };
 
 Finite Unpack(SoftExtended x, bool negate = false) {
-  const int field = x.SignAndExponent() & kSpecialExponent;
+  const int field = x.SignAndExponent() & kExtendedExponentMask;
   return {SignBit(x) != negate, field == 0 ? 1 : field, x.Significand()};
 }
 
@@ -75,11 +78,11 @@ Wide ShiftRightSticky(Wide value, int shift) {
   return (value >> shift) | static_cast<Wide>(lost != 0);
 }
 
-// Rounds (significand + rest / 2^64) × 2^(exponent − kBias − 63), the integer bit of
+// Rounds (significand + rest / 2^64) × 2^(exponent − kExtendedExponentBias − 63), the integer bit of
 // significand set, to nearest with ties to even. The exponent may lie outside the field.
 SoftExtended RoundAndPack(bool negative, int exponent, std::uint64_t significand,
                           std::uint64_t rest) {
-  if (exponent >= kSpecialExponent) return Infinity(negative);
+  if (exponent >= kExtendedExponentMask) return Infinity(negative);
   if (exponent < 1) {
     // Tiny: the denormal grid has the spacing of exponent 1, so the significand moves right by
     // 1 − exponent and every bit shifted out of rest joins the sticky bit.
@@ -92,9 +95,9 @@ SoftExtended RoundAndPack(bool negative, int exponent, std::uint64_t significand
   significand += up;
   if (significand < up) {
     // A carry out of the top: 2^64 is 2^63 one exponent up, at the top of the range infinity.
-    significand = kIntegerBit;
+    significand = kExtendedIntegerBit;
     ++exponent;
-  } else if (exponent == 0 && significand == kIntegerBit) {
+  } else if (exponent == 0 && significand == kExtendedIntegerBit) {
     exponent = 1;  // the largest denormal rounded up to the smallest normal
   }
   return Pack(negative, exponent, significand);
@@ -152,9 +155,9 @@ SoftExtended soft_extended_detail::Product(SoftExtended a, SoftExtended b) {
   Wide product = Wide{x.significand} * y.significand;
   const int shift = (product >> 127) != 0 ? 0 : 1;
   product <<= shift;
-  // The value is product × 2^(ex + ey − 2·kBias − 126 − shift); taking its top word as the
-  // significand leaves the exponent ex + ey − kBias + 1 − shift.
-  return RoundAndPack(negative, x.exponent + y.exponent - kBias + 1 - shift,
+  // The value is product × 2^(ex + ey − 2·kExtendedExponentBias − 126 − shift); taking its top word as the
+  // significand leaves the exponent ex + ey − kExtendedExponentBias + 1 − shift.
+  return RoundAndPack(negative, x.exponent + y.exponent - kExtendedExponentBias + 1 - shift,
                       static_cast<std::uint64_t>(product >> 64),
                       static_cast<std::uint64_t>(product));
 }
@@ -179,8 +182,8 @@ SoftExtended soft_extended_detail::Quotient(SoftExtended a, SoftExtended b) {
   const bool inexact = q.remainder != 0;
   // x/y is 1.low × 2^(ex − ey), or half that: of the 65 bits 1.low the top 64 are the
   // significand, and the last one leads rest.
-  return RoundAndPack(negative, x.exponent - y.exponent + kBias - (atLeastOne ? 0 : 1),
-                      kIntegerBit | (low >> 1), (low << 63) | (inexact ? 1 : 0));
+  return RoundAndPack(negative, x.exponent - y.exponent + kExtendedExponentBias - (atLeastOne ? 0 : 1),
+                      kExtendedIntegerBit | (low >> 1), (low << 63) | (inexact ? 1 : 0));
 }
 
 // The general load: the inline path takes the normal doubles, but this one gives every double
@@ -191,17 +194,17 @@ SoftExtended SoftExtended::FromDoubleNotNormal(std::uint64_t bits) {
   const std::uint64_t fraction = bits & kDoubleFractionMask;
   if (field == kDoubleSpecialExponent) {
     return fraction == 0 ? Infinity(negative)
-                         : Pack(negative, kSpecialExponent,
-                                kIntegerBit | kQuietBit | (fraction << kDroppedInDouble));
+                         : Pack(negative, kExtendedExponentMask,
+                                kExtendedIntegerBit | kQuietBit | (fraction << kDroppedInDouble));
   }
   if (field == 0) {
     // A double denormal is fraction × 2^(1 − 1023 − 52); normalised it fits the wider exponent.
     if (fraction == 0) return Zero(negative);
     const int shift = std::countl_zero(fraction);
-    return Pack(negative, kBias + 63 - shift - (kDoubleBias + kDoubleFractionBits - 1),
+    return Pack(negative, kExtendedExponentBias + 63 - shift - (kDoubleExponentBias + kDoubleFractionBits - 1),
                 fraction << shift);
   }
-  return Pack(negative, field - kDoubleBias + kBias, kIntegerBit | (fraction << kDroppedInDouble));
+  return Pack(negative, field - kDoubleExponentBias + kExtendedExponentBias, kExtendedIntegerBit | (fraction << kDroppedInDouble));
 }
 
 // The general store: the inline path takes the values in the double's normal range, but this
@@ -218,7 +221,7 @@ double SoftExtended::ToDoubleNotNormal(SoftExtended value) {
   if (value.Significand() == 0) return std::bit_cast<double>(sign);
 
   const Finite x = Normalized(Unpack(value));
-  int field = x.exponent - kBias + kDoubleBias;  // the double exponent field of the integer bit
+  int field = x.exponent - kExtendedExponentBias + kDoubleExponentBias;  // the double exponent field of the integer bit
   if (field >= kDoubleSpecialExponent) return std::bit_cast<double>(sign | infinity);
   // Keep 53 bits, or fewer below the double normal range, where the grid is that of field 1.
   int shift = kDroppedInDouble;

@@ -1,0 +1,108 @@
+// Division of two words by one for the software extended type: one instruction where the
+// processor has it, and for the divisors the conversions meet most, the exact powers of ten, a
+// division by a precomputed reciprocal.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+#include "console/conversions/extended/format.h"
+#include "console/conversions/extended/soft_extended.h"
+
+namespace console::soft_extended_detail {
+
+// The quotient and remainder of high × 2^64 divided by d, for high < d, so that the quotient
+// fits a word: one instruction where the processor divides 128 bits by 64, the compiler's wide
+// division elsewhere.
+struct WordQuotient {
+  std::uint64_t quotient;
+  std::uint64_t remainder;
+};
+
+inline WordQuotient DivideWide(std::uint64_t high, std::uint64_t d) {
+#if defined(__x86_64__)
+  std::uint64_t quotient = 0;
+  std::uint64_t remainder = 0;
+  __asm__("divq %[d]"
+          : "=a"(quotient), "=d"(remainder)
+          : "a"(std::uint64_t{0}), "d"(high), [d] "rm"(d));
+  return {quotient, remainder};
+#else
+  const Wide numerator = Wide{high} << 64;
+  return {static_cast<std::uint64_t>(numerator / d), static_cast<std::uint64_t>(numerator % d)};
+#endif
+}
+
+// The divisors that the conversions meet most are powers of ten: the exactly held ones, 10^0 to
+// 10^27 (5^27 < 2^63), have each a binary exponent of its own, below 90. 10^k = 5^k × 2^k, so
+// its significand is 5^k moved up to the integer bit, and its exponent the place of 5^k's
+// leading bit plus k. With the significand d goes the reciprocal floor((2^128 − 1) / d) − 2^64,
+// with which a division of two words by d takes two products and a correction (Möller and
+// Granlund, "Improved division by invariant integers").
+struct PowerDivisor {
+  std::uint64_t significand = 0;
+  std::uint64_t reciprocal = 0;
+};
+
+inline constexpr int kExactPowersOfTen = 28;
+inline constexpr int kPowerDivisorExponents = 90;  // 10^27 < 2^90
+
+// The exact powers by k, with their exponents; and by exponent, for a division to find whether
+// its divisor is one of them: a slot without a power holds significand 0, which no normal
+// divisor has.
+struct PowerDivisors {
+  PowerDivisor byK[kExactPowersOfTen];
+  int exponentOfK[kExactPowersOfTen];
+  PowerDivisor byExponent[kPowerDivisorExponents];
+};
+
+constexpr PowerDivisors MakePowerDivisors() {
+  PowerDivisors table{};
+  std::uint64_t fivePower = 1;
+  for (int k = 0; k < kExactPowersOfTen; ++k) {
+    const int shift = std::countl_zero(fivePower);
+    const std::uint64_t d = fivePower << shift;
+    const int exponent = 63 - shift + k;
+    table.byK[k] = {d, static_cast<std::uint64_t>(~Wide{0} / d)};
+    table.exponentOfK[k] = exponent;
+    table.byExponent[exponent] = table.byK[k];
+    fivePower *= 5;
+  }
+  return table;
+}
+
+inline constexpr PowerDivisors kPowerDivisors = MakePowerDivisors();
+
+// The quotient and remainder of high × 2^64 divided by d, for high < d, with d's reciprocal.
+constexpr WordQuotient DivideByReciprocal(std::uint64_t high, std::uint64_t d,
+                                          std::uint64_t reciprocal) {
+  // The estimate (reciprocal × high + (high + 1) × 2^64) / 2^64 is the quotient or one above
+  // it, exceptionally one below; the remainder it leaves tells which.
+  const Wide estimate = Wide{reciprocal} * high + (Wide{high + 1} << 64);
+  auto quotient = static_cast<std::uint64_t>(estimate >> 64);
+  std::uint64_t remainder = 0 - quotient * d;
+  if (remainder > static_cast<std::uint64_t>(estimate)) {
+    --quotient;
+    remainder += d;
+  }
+  if (remainder >= d) {
+    ++quotient;
+    remainder -= d;
+  }
+  return {quotient, remainder};
+}
+
+// The quotient and remainder of high × 2^64 divided by d, for high < d, when d with the
+// exponent field `field` is a power of ten of the table; false for any other divisor.
+inline bool DivideByPowerOfTen(std::uint64_t high, int field, std::uint64_t d,
+                               WordQuotient& result) {
+  const auto exponent = static_cast<unsigned>(field - kExtendedExponentBias);
+  if (exponent >= kPowerDivisorExponents || kPowerDivisors.byExponent[exponent].significand != d) {
+    return false;
+  }
+  result = DivideByReciprocal(high, d, kPowerDivisors.byExponent[exponent].reciprocal);
+  return true;
+}
+
+
+}  // namespace console::soft_extended_detail
