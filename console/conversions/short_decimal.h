@@ -174,23 +174,18 @@ inline bool JoinFraction(DigitRun& mantissa, const DigitRun& fraction) {
 inline constexpr std::uint64_t kLargestShortMantissa = std::numeric_limits<std::int64_t>::max();
 
 // ±M × 10^e for -kPowerStep < e < kPowerStep, rounded once: by the powers that the type holds
-// exactly, in the type's own way; by the table's otherwise.
+// exactly, in the type's own way; by the table's otherwise, which few numbers need (the x87
+// holds 10^22 at most exactly, the software type 10^27), out of line.
+CONSOLE_OUT_OF_LINE inline Extended ScaledByTablePower(std::uint64_t m, bool negative, int e) {
+  return e > 0 ? SignedInteger(m, negative) * PowerOfTen(e)
+               : SignedInteger(m, negative) / PowerOfTen(-e);
+}
 CONSOLE_ALWAYS_INLINE Extended SignedIntegerScaled(std::uint64_t m, bool negative, int e) {
   if (e >= -kLargestExactScale && e <= kLargestExactScale) [[likely]] {
     return ScaledByExactPower(m, negative, e);
   }
-  return e > 0 ? SignedInteger(m, negative) * PowerOfTen(e)
-               : SignedInteger(m, negative) / PowerOfTen(-e);
+  return ScaledByTablePower(m, negative, e);
 }
-
-// A short decimal taken apart: ±M × 10^e, with 0 < M < 2^63, and whether an exponent was
-// written (without one, e is 0 or the count of digits after the '.', negated).
-struct ShortDecimal {
-  std::uint64_t mantissa;
-  int exponent;
-  bool negative;
-  bool exponentWritten;
-};
 
 // Up to this many digits after the '.' and no exponent, a short decimal is scaled by a power
 // that both types hold exactly.
@@ -200,13 +195,22 @@ static_assert(kShortDecimalDigits <= kLargestExactScale);
 // them, kShortDecimalDigits at most (those of a whole part of zeros not counted), and maybe an
 // exponent of fewer than eight digits, read from `p` up to the first byte that cannot go on
 // with it, which goes to `after`; its decimal exponent e, the exponent less the digits after
-// the '.', below 32 in size. M is exact in a 64-bit integer. One word for the digits before and
-// after the '.' when they are fewer than eight in all, else one word, or a few, for each run.
-// False for any other number (nothing but a sign, more digits, no nonzero digit, M of 2^63 or
-// more, an exponent without digits or of eight digits or more, a larger decimal exponent).
+// the '.', below 32 in size. M is exact in a 64-bit integer, and the steps give V = M × P(e) or
+// M ÷ P(-e), or M when e is 0, which is ConvertRealPrefix's result: no product of M, below
+// 10^19, and P(31) overflows. One word for the digits before and after the '.' when they are
+// fewer than eight in all, else one word, or a few, for each run. False for any other number
+// (nothing but a sign, more digits, no nonzero digit, M of 2^63 or more, an exponent without
+// digits or of eight digits or more, a larger decimal exponent).
+//
+// The scan (to M, e and the sign) and the scaling share one function: the value is formed in
+// the branch of the scan that knows its shape (with an exponent or not), and the reader's fast
+// path, inlined, returns it from there. Split into a scan that gives {M, e, sign} and a scaling
+// step after it, the same work cost about one instruction more a number in the x87 build, on
+// four kinds of numbers of five (bench/run's count under callgrind, GCC 12): the scaled value
+// then reaches the reader's return through one more jump.
 template <WordReach kReach>
-CONSOLE_ALWAYS_INLINE bool ScanShortDecimal(const char* p, const char* const end,
-                                            ShortDecimal& number, const char*& after) {
+CONSOLE_ALWAYS_INLINE bool ConvertShortDecimalAt(const char* p, const char* const end,
+                                                 Extended& value, const char*& after) {
   const char sign = ByteOf<kReach>(p, end);
   const bool negative = sign == '-';
   p += (sign == '-') | (sign == '+');
@@ -254,11 +258,7 @@ CONSOLE_ALWAYS_INLINE bool ScanShortDecimal(const char* p, const char* const end
   }
   if (mantissa.count == 0) return false;  // nothing but a sign, or a '.'
   if (mantissa.value - 1 >= kLargestShortMantissa) return false;
-  number.mantissa = mantissa.value;
-  number.negative = negative;
-  number.exponentWritten = (ByteOf<kReach>(p, end) | ('e' - 'E')) == 'e';
-  number.exponent = -fractionDigits;
-  if (number.exponentWritten) {
+  if ((ByteOf<kReach>(p, end) | ('e' - 'E')) == 'e') {
     ++p;
     const char exponentSign = ByteOf<kReach>(p, end);
     p += (exponentSign == '-') | (exponentSign == '+');
@@ -266,32 +266,16 @@ CONSOLE_ALWAYS_INLINE bool ScanShortDecimal(const char* p, const char* const end
     if (exponent.count == 0 || exponent.count == kDigitWord) return false;
     p += exponent.count;
     const int x = static_cast<int>(exponent.value);
-    number.exponent += exponentSign == '-' ? -x : x;
-    if (number.exponent <= -kPowerStep || number.exponent >= kPowerStep) return false;
+    const int e = (exponentSign == '-' ? -x : x) - fractionDigits;
+    if (e <= -kPowerStep || e >= kPowerStep) return false;
+    value = SignedIntegerScaled(mantissa.value, negative, e);
+  } else {
+    // Lines of numbers without an exponent mostly have the same shape: a well-predicted branch.
+    value = fractionDigits != 0
+                ? OverExactPower(mantissa.value, negative, fractionDigits)
+                : SignedInteger(mantissa.value, negative);
   }
   after = p;
-  return true;
-}
-
-// The value of a short decimal: M is exact in the extended format, and V = M × P(e) or
-// M ÷ P(-e), or M when e is 0, is ConvertRealPrefix's result: no product of M, below 10^19,
-// and P(31) overflows.
-CONSOLE_ALWAYS_INLINE Extended ScaleShortDecimal(const ShortDecimal& number) {
-  if (number.exponentWritten) {
-    return SignedIntegerScaled(number.mantissa, number.negative, number.exponent);
-  }
-  // Lines of numbers without an exponent mostly have the same shape: a well-predicted branch.
-  return number.exponent != 0 ? OverExactPower(number.mantissa, number.negative, -number.exponent)
-                              : SignedInteger(number.mantissa, number.negative);
-}
-
-// A short decimal from `p` (ScanShortDecimal) and its value, and where it ends.
-template <WordReach kReach>
-CONSOLE_ALWAYS_INLINE bool ConvertShortDecimalAt(const char* p, const char* const end,
-                                                 Extended& value, const char*& after) {
-  ShortDecimal number;
-  if (!ScanShortDecimal<kReach>(p, end, number, after)) return false;
-  value = ScaleShortDecimal(number);
   return true;
 }
 
