@@ -54,6 +54,9 @@ template <typename Value>
 // or block of input passes through, so that the loops over them touch few pages of code: each
 // read of a block may cost the processor its cache of page translations (where the system
 // isolates its own pages from the program's), and each page touched after it a walk again.
+// The instructions are the same without it; meancalc over 10^6 short decimals took a median of
+// 5 to 7% more processor time without it, run beside it round by round (40 rounds each way, on
+// a 2-core machine busy with other builds; the fastest runs of the two were alike).
 #define CONSOLE_HOT [[gnu::hot]]
 
 // The address the current function returns to; only meaningful in a function kept out of line.

@@ -82,8 +82,11 @@ inline DigitRun LeadingDigits(std::uint64_t word) {
 }
 
 // LeadingDigits for a run that is seldom longer than two digits, as an exponent's: one or two
-// digits are combined directly, without a branch, since both come in any order. The value of
-// a run of no digits means nothing here.
+// digits are combined directly, without a branch, since both come in any order. With `two` 1
+// for two digits and 0 for one, the value is first × 10 + second, or first × 1 + 0: first ×
+// (1 + 9 × two) plus second masked by all ones or by none. The value of a run of no digits means
+// nothing here. (Through LeadingDigits, numbers with an exponent took some 5 instructions more
+// each, bench/run's count in the x87 build.)
 inline DigitRun LeadingFewDigits(std::uint64_t word) {
   std::uint64_t values;
   const int count = LeadingDigitCount(word, values);

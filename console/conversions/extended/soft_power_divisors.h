@@ -12,25 +12,19 @@
 namespace console::soft_extended_detail {
 
 // The quotient and remainder of high × 2^64 divided by d, for high < d, so that the quotient
-// fits a word: one instruction where the processor divides 128 bits by 64, the compiler's wide
-// division elsewhere.
+// fits a word: the compiler's division of two words by one. (The x86-64 instruction that divides
+// 128 bits by 64, written in by hand, took some 33 instructions fewer a division than the
+// compiler's call into libgcc, under callgrind; but no number's conversion divides by other than
+// a power of ten, which the reciprocals below divide by, and meancalc's count per number was
+// the same without it: it went, and every target divides alike.)
 struct WordQuotient {
   std::uint64_t quotient;
   std::uint64_t remainder;
 };
 
 inline WordQuotient DivideWide(std::uint64_t high, std::uint64_t d) {
-#if defined(__x86_64__)
-  std::uint64_t quotient = 0;
-  std::uint64_t remainder = 0;
-  __asm__("divq %[d]"
-          : "=a"(quotient), "=d"(remainder)
-          : "a"(std::uint64_t{0}), "d"(high), [d] "rm"(d));
-  return {quotient, remainder};
-#else
   const Wide numerator = Wide{high} << 64;
   return {static_cast<std::uint64_t>(numerator / d), static_cast<std::uint64_t>(numerator % d)};
-#endif
 }
 
 // The divisors that the conversions meet most are powers of ten: the exactly held ones, 10^0 to

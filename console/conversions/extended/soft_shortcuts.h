@@ -54,7 +54,8 @@ namespace console {
 // times a power of two, exact but where e is far too small to count, and rounded by adding and
 // taking away 1.5 × 2^52, whose last place is 1. Only when s is a power of two and e is
 // negative does the result fall into the binade below, whose grid is half as fine: there 2e is
-// rounded instead.
+// rounded instead. (The checked sum of meancalc's loop formed by loading both doubles and adding
+// them took some 52 instructions more a number, bench/run's count with this type.)
 [[gnu::always_inline]] inline bool SumOfDoubles(double a, double b, SoftExtended& sum) {
   using namespace soft_extended_detail;
   static_assert(FLT_EVAL_METHOD == 0 || FLT_EVAL_METHOD == 1,
