@@ -58,7 +58,7 @@ endfunction()
 
 # The flags of a position-independent executable for a build without CMake: what CMake's
 # POSITION_INDEPENDENT_CODE, which console_harden sets, gives an executable built by GCC or
-# Clang. Empty where no hardening is asked for.
+# Clang. Empty where the programs are not hardened.
 function(console_position_independent_flags compile_out link_out)
   _console_hardened(hardened)
   if(hardened)
@@ -78,7 +78,8 @@ endfunction()
 # optimisation, which warnings as errors make fatal.
 function(_console_hardening_options compile_out link_out)
   console_hardening_flags(compile optimised link)
-  if(optimised AND NOT CMAKE_C_FLAGS MATCHES "-fsanitize" AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+  if(optimised AND NOT CMAKE_C_FLAGS MATCHES "-fsanitize"
+     AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
     set(when_optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
     list(APPEND compile "$<${when_optimised}:-U_FORTIFY_SOURCE>")
     foreach(flag IN LISTS optimised)
