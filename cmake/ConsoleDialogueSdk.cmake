@@ -95,7 +95,7 @@ write_basic_package_version_file(
   COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/sdk/ConsoleDialogueConfig.cmake
               ${PROJECT_BINARY_DIR}/sdk/ConsoleDialogueConfigVersion.cmake
-              ${CMAKE_CURRENT_LIST_DIR}/ConsoleDialogueProgram.cmake
+              ${CMAKE_CURRENT_LIST_DIR}/ConsoleAddProgram.cmake
               ${CMAKE_CURRENT_LIST_DIR}/Hardening.cmake
               ${CMAKE_CURRENT_LIST_DIR}/StaticCxxRuntime.cmake
         DESTINATION ${console_sdk_cmake_dir}
@@ -109,13 +109,20 @@ file(RELATIVE_PATH console_pc_to_prefix /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
 string(REGEX REPLACE "/$" "" console_pc_to_prefix "${console_pc_to_prefix}")
 # The flags of a program's own compile and link, as console_add_program gives them to an
 # optimised build; pkg-config hands them out as variables, not as the library's Cflags and Libs.
-if(WIN32)
-  set(console_pc_program_cxxflags "-std=c++20 -O2 -g")
-  set(console_pc_program_ldflags "-static-libstdc++ -static-libgcc -static")
-else()
-  set(console_pc_program_cxxflags "-std=c++20 -O2 -g -fPIE -fstack-protector-strong -Wformat -Wformat-security -D_FORTIFY_SOURCE=2")
-  set(console_pc_program_ldflags "-pie -static-libstdc++ -static-libgcc -Wl,-z,relro -Wl,-z,now -Wl,--build-id=sha1")
-endif()
+# C++20, optimised, with line tables; the hardening and the C++ runtime linked in from the
+# lists that console_add_program applies (Hardening.cmake, StaticCxxRuntime.cmake).
+include(${CMAKE_CURRENT_LIST_DIR}/Hardening.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/StaticCxxRuntime.cmake)
+console_position_independent_flags(console_pc_pie_compile console_pc_pie_link)
+console_hardening_flags(console_pc_hardening_compile console_pc_hardening_optimised
+                        console_pc_hardening_link)
+console_static_cxx_runtime_flags(console_pc_runtime_link)
+set(console_pc_cxxflags -std=c++20 -O2 -g ${console_pc_pie_compile} ${console_pc_hardening_compile}
+                        ${console_pc_hardening_optimised})
+set(console_pc_ldflags ${console_pc_pie_link} ${console_pc_runtime_link}
+                       ${console_pc_hardening_link})
+list(JOIN console_pc_cxxflags " " console_pc_program_cxxflags)
+list(JOIN console_pc_ldflags " " console_pc_program_ldflags)
 set(console_pc_libs "-lconsoledialogue -lconsoledialogue-streams -lconsoledialogue-conversions -lconsoledialogue-os")
 foreach(library IN LISTS CMAKE_DL_LIBS)
   string(APPEND console_pc_libs " -l${library}")

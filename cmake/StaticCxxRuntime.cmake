@@ -14,12 +14,26 @@
 # This file is installed with the library's CMake package (for console_add_program).
 include_guard(GLOBAL)
 
+# Sets `out` to the link flags, defined here once: link_cxx_runtime_statically gives them to a
+# target, and the SDK's pkg-config file (ConsoleDialogueSdk.cmake) to a program built without
+# CMake. Empty for WebAssembly.
+function(console_static_cxx_runtime_flags out)
+  set(link)
+  if(NOT EMSCRIPTEN)
+    set(link -static-libstdc++ -static-libgcc)
+    if(WIN32)
+      list(APPEND link -static)
+    endif()
+  endif()
+  set(${out} ${link} PARENT_SCOPE)
+endfunction()
+
 function(link_cxx_runtime_statically target)
-  if(CMAKE_CXX_FLAGS MATCHES "-fsanitize" OR EMSCRIPTEN)
+  if(CMAKE_CXX_FLAGS MATCHES "-fsanitize")
     return()
   endif()
-  target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
-  if(WIN32)
-    target_link_options(${target} PRIVATE -static)
+  console_static_cxx_runtime_flags(link)
+  if(link)
+    target_link_options(${target} PRIVATE ${link})
   endif()
 endfunction()

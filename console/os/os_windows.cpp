@@ -50,16 +50,9 @@ DeviceType FileType(StandardHandle handle) {
   }
 }
 
-// The stream layer never asks for more than a buffer; a larger request is cut to what one call
-// can carry, which the caller takes as a short count.
-DWORD CallSize(std::size_t size) {
-  constexpr std::size_t kLargestCall = 0x7FFFFFFF;
-  return static_cast<DWORD>(size < kLargestCall ? size : kLargestCall);
-}
-
 ReadResult Read(StandardHandle handle, std::uint8_t* buffer, std::size_t size) {
   DWORD got = 0;
-  if (ReadFile(SystemHandle(handle), buffer, CallSize(size), &got, nullptr)) return {got, 0};
+  if (ReadFile(SystemHandle(handle), buffer, SystemCallSize(size), &got, nullptr)) return {got, 0};
   const DWORD error = GetLastError();
   // The writing end of the pipe has been closed: the end of the input, not a failure.
   if (error == ERROR_BROKEN_PIPE) return {0, 0};
@@ -68,7 +61,7 @@ ReadResult Read(StandardHandle handle, std::uint8_t* buffer, std::size_t size) {
 
 WriteResult Write(StandardHandle handle, const std::uint8_t* data, std::size_t size) {
   DWORD put = 0;
-  if (WriteFile(SystemHandle(handle), data, CallSize(size), &put, nullptr)) return {put, 0};
+  if (WriteFile(SystemHandle(handle), data, SystemCallSize(size), &put, nullptr)) return {put, 0};
   return {0, static_cast<std::int32_t>(GetLastError())};
 }
 
@@ -140,6 +133,12 @@ CodeModule ModuleOf(const void* address) {
 const wchar_t* FileNameAfterBackslash(const wchar_t* path) {
   const wchar_t* backslash = std::wcsrchr(path, L'\\');
   return backslash != nullptr ? backslash + 1 : path;
+}
+
+// The stream layer never asks for more than a buffer; a larger request is cut to what one call
+// can carry, which the caller takes as a short count.
+std::uint32_t SystemCallSize(std::size_t size) {
+  return static_cast<std::uint32_t>(size < kLargestSystemCall ? size : kLargestSystemCall);
 }
 
 extern const OsLayer kSystemOsLayer{PrepareProcess, HandleValid, FileType,

@@ -1,6 +1,8 @@
-// Console output: the operations of which output statements are made.
+// Console output: the operations of which output statements are made, and the buffer's own
+// steps beneath them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -19,5 +21,16 @@ void WriteFixed(double x, std::int32_t width, std::int32_t decimals);
 // The end sequence's step for the streams: writes out what standard output still holds. It
 // reports nothing; neither stream is closed, since both live until the process ends.
 void CloseStreams();
+
+// The common step of every output operation: puts `size` bytes into the output buffer, opening
+// the stream on first use and writing out each time the buffer fills.
+void PutBytes(const void* data, std::size_t size);
+// Puts a field: width minus `size` blanks when width is greater, in blocks of at most
+// kPaddingBlock (the rest of them dropped once a failure is pending after a block), then the
+// `size` bytes.
+void PutField(const void* data, std::size_t size, std::int32_t width);
+// Writes the output buffer out in one write; the buffer is empty afterwards whatever the
+// outcome. Returns 0 or the system's code of the failure. The stream must be open for output.
+std::int32_t WriteOutBuffer();
 
 }  // namespace console

@@ -66,15 +66,4 @@ void ResetStreams();
 // Opens the standard input on its first use; false (with 104 pending) when it cannot be opened.
 bool OpenInput();
 
-// The common step of every output operation: puts `size` bytes into the output buffer, opening
-// the stream on first use and writing out each time the buffer fills.
-void PutBytes(const void* data, std::size_t size);
-// Writes the output buffer out in one write; the buffer is empty afterwards whatever the
-// outcome. Returns 0 or the system's code of the failure. The stream must be open for output.
-std::int32_t WriteOutBuffer();
-// Puts a field: width minus `size` blanks when width is greater, in blocks of at most
-// kPaddingBlock (the rest of them dropped once a failure is pending after a block), then the
-// `size` bytes.
-void PutField(const void* data, std::size_t size, std::int32_t width);
-
 }  // namespace console

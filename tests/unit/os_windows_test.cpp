@@ -126,6 +126,31 @@ TEST(WindowsStreams, WritesReachThePipe) {
   EXPECT_EQ(std::string(got, count), "Ahoj\r\n");
 }
 
+// A request larger than one call takes is cut to the largest call, and the caller takes the
+// rest as a short count; its size is never cut to its low 32 bits, which would turn a request
+// of 2^32 bytes into a read of none, the end of the input.
+TEST(WindowsStreams, ARequestBeyondOneCallIsCutToTheLargestCall) {
+  static_assert(console::kLargestSystemCall <= MAXDWORD, "a call's count is a DWORD");
+  static_assert(sizeof(std::size_t) == 8, "the cases beyond 2^32 need a 64-bit size");
+  constexpr std::size_t kLargest = console::kLargestSystemCall;
+  constexpr std::size_t k2To32 = std::size_t{1} << 32;
+  struct Case {
+    std::size_t size;
+    std::uint32_t call;
+  };
+  const Case cases[] = {
+      {0, 0},
+      {console::kStreamBufferSize, console::kStreamBufferSize},
+      {kLargest - 1, kLargest - 1},
+      {kLargest, kLargest},
+      {kLargest + 1, kLargest},
+      {k2To32, kLargest},
+      {k2To32 + console::kStreamBufferSize, kLargest},
+      {SIZE_MAX, kLargest},
+  };
+  for (const Case& c : cases) EXPECT_EQ(console::SystemCallSize(c.size), c.call) << c.size;
+}
+
 // A file of the temporary folder, removed when the handle is closed.
 HANDLE TemporaryFile() {
   char folder[MAX_PATH + 1] = {};

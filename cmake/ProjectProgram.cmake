@@ -1,12 +1,12 @@
-include(${CMAKE_CURRENT_LIST_DIR}/ConsoleDialogueProgram.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/ConsoleAddProgram.cmake)
 if(EMSCRIPTEN)
   include(${CMAKE_CURRENT_LIST_DIR}/WasmProgram.cmake)
 endif()
 
-# One of the project's programs: its main block in main.cpp, built by console_add_program (the
-# rule the installed CMake package gives every program), put into bin/ of the build and
-# installed with the programs.
-function(add_console_program name)
+# One of this project's own programs: its main block in main.cpp, built by console_add_program
+# (ConsoleAddProgram.cmake, the rule the installed CMake package gives every program), put into
+# bin/ of the build and installed with the programs.
+function(add_project_program name)
   console_add_program(${name} ${ARGN})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
   install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)

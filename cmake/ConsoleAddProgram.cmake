@@ -17,7 +17,7 @@
 #
 # Where the program is put and whether it is installed are the caller's choice.
 #
-# The project's own build uses this file from its source tree (cmake/ConsoleProgram.cmake), a
+# The project's own build uses this file from its source tree (cmake/ProjectProgram.cmake), a
 # program written elsewhere from the installed CMake package (find_package(ConsoleDialogue)),
 # which holds this file and the two it includes: one rule for both.
 include_guard(GLOBAL)
