@@ -184,9 +184,7 @@ CONSOLE_OUT_OF_LINE inline Extended ScaledByTablePower(std::uint64_t m, bool neg
                : SignedInteger(m, negative) / PowerOfTen(-e);
 }
 CONSOLE_ALWAYS_INLINE Extended SignedIntegerScaled(std::uint64_t m, bool negative, int e) {
-  if (e >= -kLargestExactScale && e <= kLargestExactScale) [[likely]] {
-    return ScaledByExactPower(m, negative, e);
-  }
+  if (Extended value; ScaledByExactPower(m, negative, e, value)) [[likely]] return value;
   return ScaledByTablePower(m, negative, e);
 }
 

@@ -41,11 +41,20 @@ inline constexpr int kLargestExactScale = soft_extended_detail::kExactPowersOfTe
   return IntegerOverPowerOfTen(m, negative, k);
 }
 
-// ±M × 10^e or ±M ÷ 10^-e for |e| <= kLargestExactScale, rounded once.
-[[gnu::always_inline]] inline Extended ScaledByExactPower(std::uint64_t m, bool negative, int e) {
-  if (e > 0) return IntegerTimesPowerOfTen(m, negative, e);
-  if (e < 0) return IntegerOverPowerOfTen(m, negative, -e);
-  return SignedInteger(m, negative);
+// ±M × 10^e or ±M ÷ 10^-e, rounded once, into `value`, where the power is exact (|e| <=
+// kLargestExactScale), else false.
+[[gnu::always_inline]] inline bool ScaledByExactPower(std::uint64_t m, bool negative, int e,
+                                                      Extended& value) {
+  if (e > 0) {
+    if (e > kLargestExactScale) [[unlikely]] return false;
+    value = IntegerTimesPowerOfTen(m, negative, e);
+  } else if (e < 0) {
+    if (-e > kLargestExactScale) [[unlikely]] return false;
+    value = IntegerOverPowerOfTen(m, negative, -e);
+  } else {
+    value = SignedInteger(m, negative);
+  }
+  return true;
 }
 
 // The store to double of a value in the double's normal range below its top binade, into

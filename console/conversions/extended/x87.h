@@ -86,15 +86,19 @@ CONSOLE_ALWAYS_INLINE Extended OverExactPower(std::uint64_t m, bool negative, in
   return SignedInteger(m, negative) / Extended(kExactDoublePowersOfTen[k]);
 }
 
-// ±M × 10^e or ±M ÷ 10^-e for |e| <= kLargestExactScale, rounded once, without a branch on the
-// exponent's sign, which comes in any order too: ±M × 10^e ÷ 1, ±M × 1 ÷ 10^-e and ±M × 1 ÷ 1
-// are rounded only where the power is not 1.
-CONSOLE_ALWAYS_INLINE Extended ScaledByExactPower(std::uint64_t m, bool negative, int e) {
+// ±M × 10^e or ±M ÷ 10^-e, rounded once, into `value`, where the power is exact (|e| <=
+// kLargestExactScale), else false. Without a branch on the exponent's sign, which comes in any
+// order too: ±M × 10^e ÷ 1, ±M × 1 ÷ 10^-e and ±M × 1 ÷ 1 are rounded only where the power is
+// not 1.
+CONSOLE_ALWAYS_INLINE bool ScaledByExactPower(std::uint64_t m, bool negative, int e,
+                                              Extended& value) {
+  if (e < -kLargestExactScale || e > kLargestExactScale) [[unlikely]] return false;
   const int below = e >> std::numeric_limits<int>::digits;  // all ones when e < 0
   const int up = e & ~below;
   const int down = -e & below;
-  return SignedInteger(m, negative) * Extended(kExactDoublePowersOfTen[up]) /
-         Extended(kExactDoublePowersOfTen[down]);
+  value = SignedInteger(m, negative) * Extended(kExactDoublePowersOfTen[up]) /
+          Extended(kExactDoublePowersOfTen[down]);
+  return true;
 }
 
 // The store to double, into `stored`: true when it is finite. The conversion rounds to double,
