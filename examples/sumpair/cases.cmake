@@ -1,13 +1,14 @@
 # The end-to-end cases of sumpair. Each runs the program once with its standard input from a
 # file and compares its standard output, its standard error and its exit code with what the
 # dialogue must give, byte for byte. A failure report's address is looked up with addr2line
-# (where one is given), which must name the source line of the statement that failed.
+# (where one is given), which must name the source line of the statement that failed, or, for a
+# fault raised inside the library, the library's function and source file.
 #
 #   cmake -DPROGRAM=<sumpair> -DCASE=<case> [-DEMULATOR=<command>] [-DADDR2LINE=<addr2line>]
 #         [-DOBJDUMP=<objdump>] -P cases.cmake
 #   cmake -DSETTINGS=<a file that sets those> -DCASE=<case> -P cases.cmake
 #
-# The cases: dialogue, not_a_number, end_of_input, overflow.
+# The cases: dialogue, not_a_number, end_of_input, overflow, conversion_overflow.
 cmake_minimum_required(VERSION 3.25)
 
 if(SETTINGS)
@@ -68,9 +69,11 @@ function(expect what actual wanted)
   endif()
 endfunction()
 
-# Checks that standard error holds exactly the failure report of `class` with `message`, and
-# that its address names the line of main.cpp that holds `statement`.
-function(expect_report class message statement)
+# Checks that standard error holds exactly the failure report of `class` with `message`; sets
+# `out` to what `addr2line -f` answers for its address (the function, a newline, file:line), or
+# to nothing where no addr2line is given.
+function(report_location class message out)
+  set(${out} "" PARENT_SCOPE)
   set(pattern "^Exception ${class} in module ([^\r\n]+) at ([0-9A-F]+)\\.\r\n([^\r\n]*)\r\n\r\n$")
   if(NOT err MATCHES "${pattern}")
     visible("${err}" shown)
@@ -101,11 +104,22 @@ function(expect_report class message statement)
     endif()
   endif()
   math(EXPR lookup "0x${address} + ${base}" OUTPUT_FORMAT HEXADECIMAL)
-  execute_process(COMMAND ${ADDR2LINE} -e ${PROGRAM} ${lookup}
+  execute_process(COMMAND ${ADDR2LINE} -f -C -e ${PROGRAM} ${lookup}
                   OUTPUT_VARIABLE location OUTPUT_STRIP_TRAILING_WHITESPACE)
   string(REGEX REPLACE " \\(discriminator [0-9]+\\)$" "" location "${location}")
-  message(STATUS "${CASE}: addr2line -e ${module} ${lookup}: ${location}")
-  if(NOT location MATCHES "^(.*main\\.cpp):([0-9]+)$")
+  visible("${location}" shown)
+  message(STATUS "${CASE}: addr2line -f -e ${module} ${lookup}: ${shown}")
+  set(${out} "${location}" PARENT_SCOPE)
+endfunction()
+
+# Checks that standard error holds exactly the failure report of `class` with `message`, and
+# that its address names the line of main.cpp that holds `statement`.
+function(expect_report class message statement)
+  report_location(${class} "${message}" location)
+  if(location STREQUAL "")
+    return()
+  endif()
+  if(NOT location MATCHES "\n(.*main\\.cpp):([0-9]+)$")
     message(FATAL_ERROR "${CASE}: addr2line names '${location}', not a line of main.cpp")
   endif()
   set(line ${CMAKE_MATCH_2})
@@ -116,6 +130,36 @@ function(expect_report class message statement)
   string(FIND "${text}" "${statement}" at)
   if(at LESS 0)
     message(FATAL_ERROR "${CASE}: line ${line} of main.cpp is not the statement with ${statement}")
+  endif()
+endfunction()
+
+# Checks that standard error holds exactly the failure report of `class` with `message`, raised
+# inside the library: its address names the library's `function` and a line of `file` (the
+# library's sources are not installed, so the line's text is not read).
+function(expect_library_report class message function file)
+  report_location(${class} "${message}" location)
+  if(location STREQUAL "")
+    return()
+  endif()
+  if(NOT location MATCHES "^([^\n]*)\n(.*):([0-9]+)$")
+    message(FATAL_ERROR "${CASE}: addr2line names '${location}', not a function and a line")
+  endif()
+  set(named_function "${CMAKE_MATCH_1}")
+  set(named_file "${CMAKE_MATCH_2}")
+  set(line ${CMAKE_MATCH_3})
+  string(FIND "${named_function}" "${function}" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "${CASE}: addr2line names the function '${named_function}', not ${function}")
+  endif()
+  string(LENGTH "${file}" suffix_length)
+  string(LENGTH "${named_file}" named_length)
+  math(EXPR suffix_at "${named_length} - ${suffix_length}")
+  if(suffix_at LESS 0 OR line LESS 1)
+    message(FATAL_ERROR "${CASE}: addr2line names '${named_file}:${line}', not a line of ${file}")
+  endif()
+  string(SUBSTRING "${named_file}" ${suffix_at} -1 named_suffix)
+  if(NOT named_suffix STREQUAL file)
+    message(FATAL_ERROR "${CASE}: addr2line names '${named_file}:${line}', not a line of ${file}")
   endif()
 endfunction()
 
@@ -144,6 +188,14 @@ elseif(CASE STREQUAL "overflow")
   run("1e308 1e308\n\n")
   expect("standard output" "${out}" "${prompt}")
   expect_report(EOverflow "Floating point overflow." "sum = StoreDouble(ExtendedSum")
+  expect("the exit code" "${code}" 1)
+elseif(CASE STREQUAL "conversion_overflow")
+  # The first number is beyond the extended range: its conversion raises EOverflow inside the
+  # library, where the reader raises it.
+  run("1e5000 1\n\n")
+  expect("standard output" "${out}" "${prompt}")
+  expect_library_report(EOverflow "Floating point overflow." ReadRealSlowPath
+                        console/streams/number_readers.cpp)
   expect("the exit code" "${code}" 1)
 else()
   message(FATAL_ERROR "no case ${CASE}")
