@@ -67,13 +67,13 @@ CONSOLE_ALWAYS_INLINE bool SumIsFinite(Extended a, Extended b, Extended& sum) {
   })
 // a × b, a ÷ b and a + b rounded to extended, raising on overflow, invalid operation and
 // division by zero: `fault` names the fault of a result from its operands.
-#define CONSOLE_CHECKED_EXTENDED_OPERATION(a, operator_, b, fault)                           \
-  __extension__({                                                                        \
-    const ::console::Extended consoleA_ = (a);                                           \
-    const ::console::Extended consoleB_ = (b);                                           \
-    const ::console::Extended consoleResult_ = consoleA_ operator_ consoleB_;            \
+#define CONSOLE_CHECKED_EXTENDED_OPERATION(a, operator_, b, fault)                          \
+  __extension__({                                                                           \
+    const ::console::Extended consoleA_ = (a);                                              \
+    const ::console::Extended consoleB_ = (b);                                              \
+    const ::console::Extended consoleResult_ = consoleA_ operator_ consoleB_;               \
     CONSOLE_RAISE_FAULT_IF(::console::detail::fault(consoleResult_, consoleA_, consoleB_)); \
-    consoleResult_;                                                                      \
+    consoleResult_;                                                                         \
   })
 #define CONSOLE_EXTENDED_PRODUCT(a, b) CONSOLE_CHECKED_EXTENDED_OPERATION(a, *, b, FaultOf)
 #define CONSOLE_EXTENDED_QUOTIENT(a, b) CONSOLE_CHECKED_EXTENDED_OPERATION(a, /, b, QuotientFault)

@@ -184,7 +184,9 @@ CONSOLE_OUT_OF_LINE inline Extended ScaledByTablePower(std::uint64_t m, bool neg
                : SignedInteger(m, negative) / PowerOfTen(-e);
 }
 CONSOLE_ALWAYS_INLINE Extended SignedIntegerScaled(std::uint64_t m, bool negative, int e) {
-  if (Extended value; ScaledByExactPower(m, negative, e, value)) [[likely]] return value;
+  if (Extended value; ScaledByExactPower(m, negative, e, value)) [[likely]] {
+    return value;
+  }
   return ScaledByTablePower(m, negative, e);
 }
 
@@ -272,9 +274,8 @@ CONSOLE_ALWAYS_INLINE bool ConvertShortDecimalAt(const char* p, const char* cons
     value = SignedIntegerScaled(mantissa.value, negative, e);
   } else {
     // Lines of numbers without an exponent mostly have the same shape: a well-predicted branch.
-    value = fractionDigits != 0
-                ? OverExactPower(mantissa.value, negative, fractionDigits)
-                : SignedInteger(mantissa.value, negative);
+    value = fractionDigits != 0 ? OverExactPower(mantissa.value, negative, fractionDigits)
+                                : SignedInteger(mantissa.value, negative);
   }
   after = p;
   return true;

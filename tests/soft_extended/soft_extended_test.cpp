@@ -1,8 +1,6 @@
 // The software extended format: rows whose expected bits were worked out by hand (the
 // derivation beside each), checked against SoftExtended and, on x86-64, against the x87 itself;
 // then a seeded differential run against the x87 over generated operands.
-#include "console/conversions/extended/soft_shortcuts.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -11,6 +9,8 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+
+#include "console/conversions/extended/soft_shortcuts.h"
 
 #if defined(__x86_64__)
 #include "tests/soft_extended/x87_differential.h"

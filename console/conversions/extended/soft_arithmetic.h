@@ -18,7 +18,7 @@ namespace console {
 // operand has an exponent field from 1 to 0x7FFE, and then, being canonical, its integer bit set.
 namespace soft_extended_detail {
 
-inline constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;           // a rest of exactly half
+inline constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;  // a rest of exactly half
 
 // The general operations, for every operand; b's sign is flipped in the sum for a subtraction.
 SoftExtended Sum(SoftExtended a, SoftExtended b, bool negateB);
@@ -33,8 +33,7 @@ constexpr bool NormalField(int field) {
 
 constexpr SoftExtended Pack(bool negative, int exponentField, std::uint64_t significand) {
   return SoftExtended::FromBits(
-      static_cast<std::uint16_t>((negative ? kExtendedSignBit : 0) | exponentField),
-      significand);
+      static_cast<std::uint16_t>((negative ? kExtendedSignBit : 0) | exponentField), significand);
 }
 
 // 1 when `kept`, followed by the dropped bits `rest` at the top of a word, rounds up to nearest
@@ -48,7 +47,8 @@ constexpr SoftExtended RoundedUp(bool negative, int exponent, std::uint64_t sign
                                  std::uint64_t up) {
   significand += up;
   if (significand < up) {
-    significand = kExtendedIntegerBit;  // 2^64 is 2^63 one exponent up; past 0x7FFE that is infinity
+    significand =
+        kExtendedIntegerBit;  // 2^64 is 2^63 one exponent up; past 0x7FFE that is infinity
     ++exponent;
   }
   return Pack(negative, exponent, significand);
@@ -65,7 +65,6 @@ constexpr int CountLeadingZeros(Wide value) {
   return high != 0 ? std::countl_zero(high)
                    : 64 + std::countl_zero(static_cast<std::uint64_t>(value));
 }
-
 
 // The quotient of two significands sa and sb, each with its integer bit set, rounded: its first
 // bit is 1, standing for 1 when sa is at least sb and for 1/2 otherwise, which `halved` tells.

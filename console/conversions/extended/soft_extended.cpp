@@ -5,7 +5,6 @@
 // its integer bit set and a word `rest` that holds the bits below its last place, with every
 // further nonzero bit ORed into rest's lowest bit (the sticky bit). RoundAndPack then rounds to
 // nearest with ties to even, at the denormal grid when the result is tiny.
-#include "console/conversions/extended/soft_arithmetic.h"
 #include "console/conversions/extended/soft_extended.h"
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include <cstdint>
 
 #include "console/conversions/extended/format.h"
+#include "console/conversions/extended/soft_arithmetic.h"
 
 namespace console {
 
@@ -26,11 +26,15 @@ constexpr std::uint64_t kDoubleFractionMask = (std::uint64_t{1} << kDoubleFracti
 constexpr std::uint64_t kDoubleQuietBit = std::uint64_t{1} << (kDoubleFractionBits - 1);
 
 SoftExtended Zero(bool negative) { return Pack(negative, 0, 0); }
-SoftExtended Infinity(bool negative) { return Pack(negative, kExtendedExponentMask, kExtendedIntegerBit); }
+SoftExtended Infinity(bool negative) {
+  return Pack(negative, kExtendedExponentMask, kExtendedIntegerBit);
+}
 
 // What the x87 makes of an invalid operation on operands that are not NaNs: the "real
 // indefinite", a quiet NaN with the sign set and no payload.
-SoftExtended DefaultNan() { return Pack(true, kExtendedExponentMask, kExtendedIntegerBit | kQuietBit); }
+SoftExtended DefaultNan() {
+  return Pack(true, kExtendedExponentMask, kExtendedIntegerBit | kQuietBit);
+}
 
 bool IsZero(SoftExtended x) {
   return (x.SignAndExponent() & kExtendedExponentMask) == 0 && x.Significand() == 0;
@@ -52,8 +56,8 @@ SoftExtended PropagateNan(SoftExtended a, SoftExtended b) {
   return SoftExtended::FromBits(chosen.SignAndExponent(), chosen.Significand() | kQuietBit);
 }
 
-// A finite operand: value = significand × 2^(exponent − kExtendedExponentBias − 63). Field 0 (zero and the
-// denormals) has the scale of field 1 and no integer bit.
+// A finite operand: value = significand × 2^(exponent − kExtendedExponentBias − 63). Field 0 (zero
+// and the denormals) has the scale of field 1 and no integer bit.
 struct Finite {
   bool negative;
   int exponent;
@@ -78,8 +82,8 @@ Wide ShiftRightSticky(Wide value, int shift) {
   return (value >> shift) | static_cast<Wide>(lost != 0);
 }
 
-// Rounds (significand + rest / 2^64) × 2^(exponent − kExtendedExponentBias − 63), the integer bit of
-// significand set, to nearest with ties to even. The exponent may lie outside the field.
+// Rounds (significand + rest / 2^64) × 2^(exponent − kExtendedExponentBias − 63), the integer bit
+// of significand set, to nearest with ties to even. The exponent may lie outside the field.
 SoftExtended RoundAndPack(bool negative, int exponent, std::uint64_t significand,
                           std::uint64_t rest) {
   if (exponent >= kExtendedExponentMask) return Infinity(negative);
@@ -155,8 +159,8 @@ SoftExtended soft_extended_detail::Product(SoftExtended a, SoftExtended b) {
   Wide product = Wide{x.significand} * y.significand;
   const int shift = (product >> 127) != 0 ? 0 : 1;
   product <<= shift;
-  // The value is product × 2^(ex + ey − 2·kExtendedExponentBias − 126 − shift); taking its top word as the
-  // significand leaves the exponent ex + ey − kExtendedExponentBias + 1 − shift.
+  // The value is product × 2^(ex + ey − 2·kExtendedExponentBias − 126 − shift); taking its top word
+  // as the significand leaves the exponent ex + ey − kExtendedExponentBias + 1 − shift.
   return RoundAndPack(negative, x.exponent + y.exponent - kExtendedExponentBias + 1 - shift,
                       static_cast<std::uint64_t>(product >> 64),
                       static_cast<std::uint64_t>(product));
@@ -182,7 +186,8 @@ SoftExtended soft_extended_detail::Quotient(SoftExtended a, SoftExtended b) {
   const bool inexact = q.remainder != 0;
   // x/y is 1.low × 2^(ex − ey), or half that: of the 65 bits 1.low the top 64 are the
   // significand, and the last one leads rest.
-  return RoundAndPack(negative, x.exponent - y.exponent + kExtendedExponentBias - (atLeastOne ? 0 : 1),
+  return RoundAndPack(negative,
+                      x.exponent - y.exponent + kExtendedExponentBias - (atLeastOne ? 0 : 1),
                       kExtendedIntegerBit | (low >> 1), (low << 63) | (inexact ? 1 : 0));
 }
 
@@ -201,10 +206,13 @@ SoftExtended SoftExtended::FromDoubleNotNormal(std::uint64_t bits) {
     // A double denormal is fraction × 2^(1 − 1023 − 52); normalised it fits the wider exponent.
     if (fraction == 0) return Zero(negative);
     const int shift = std::countl_zero(fraction);
-    return Pack(negative, kExtendedExponentBias + 63 - shift - (kDoubleExponentBias + kDoubleFractionBits - 1),
-                fraction << shift);
+    return Pack(
+        negative,
+        kExtendedExponentBias + 63 - shift - (kDoubleExponentBias + kDoubleFractionBits - 1),
+        fraction << shift);
   }
-  return Pack(negative, field - kDoubleExponentBias + kExtendedExponentBias, kExtendedIntegerBit | (fraction << kDroppedInDouble));
+  return Pack(negative, field - kDoubleExponentBias + kExtendedExponentBias,
+              kExtendedIntegerBit | (fraction << kDroppedInDouble));
 }
 
 // The general store: the inline path takes the values in the double's normal range, but this
@@ -221,7 +229,8 @@ double SoftExtended::ToDoubleNotNormal(SoftExtended value) {
   if (value.Significand() == 0) return std::bit_cast<double>(sign);
 
   const Finite x = Normalized(Unpack(value));
-  int field = x.exponent - kExtendedExponentBias + kDoubleExponentBias;  // the double exponent field of the integer bit
+  int field = x.exponent - kExtendedExponentBias +
+              kDoubleExponentBias;  // the double exponent field of the integer bit
   if (field >= kDoubleSpecialExponent) return std::bit_cast<double>(sign | infinity);
   // Keep 53 bits, or fewer below the double normal range, where the grid is that of field 1.
   int shift = kDroppedInDouble;

@@ -56,8 +56,9 @@ class SoftExtended {
                        static_cast<std::uint32_t>(kDoubleSpecialExponent);
     if (field - 1 < kDoubleSpecialExponent - 1) {
       significand_ = (bits << kDroppedInDouble) | kExtendedIntegerBit;
-      signAndExponent_ = static_cast<std::uint16_t>(((bits >> 48) & kExtendedSignBit) |
-                                                    (field + kExtendedExponentBias - kDoubleExponentBias));
+      signAndExponent_ =
+          static_cast<std::uint16_t>(((bits >> 48) & kExtendedSignBit) |
+                                     (field + kExtendedExponentBias - kDoubleExponentBias));
     } else {
       *this = FromDoubleNotNormal(bits);
     }
@@ -133,8 +134,12 @@ class SoftExtended {
   friend constexpr bool IsInf(SoftExtended x) {
     return x.ExponentField() == kExtendedExponentMask && (x.significand_ << 1) == 0;
   }
-  friend constexpr bool IsFinite(SoftExtended x) { return x.ExponentField() != kExtendedExponentMask; }
-  friend constexpr bool SignBit(SoftExtended x) { return (x.signAndExponent_ & kExtendedSignBit) != 0; }
+  friend constexpr bool IsFinite(SoftExtended x) {
+    return x.ExponentField() != kExtendedExponentMask;
+  }
+  friend constexpr bool SignBit(SoftExtended x) {
+    return (x.signAndExponent_ & kExtendedSignBit) != 0;
+  }
   friend constexpr SoftExtended Magnitude(SoftExtended x) {
     x.signAndExponent_ &= static_cast<std::uint16_t>(~kExtendedSignBit);
     return x;

@@ -98,5 +98,4 @@ inline bool DivideByPowerOfTen(std::uint64_t high, int field, std::uint64_t d,
   return true;
 }
 
-
 }  // namespace console::soft_extended_detail

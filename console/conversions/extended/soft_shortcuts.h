@@ -26,9 +26,9 @@ namespace console {
   Wide product = Wide{m << shift} * kPowerDivisors.byK[k].significand;
   const int top = static_cast<int>(product >> 127);
   product <<= 1 - top;
-  return RoundNormal(negative, kExtendedExponentBias + 63 - shift + kPowerDivisors.exponentOfK[k] + top,
-                     static_cast<std::uint64_t>(product >> 64),
-                     static_cast<std::uint64_t>(product));
+  return RoundNormal(
+      negative, kExtendedExponentBias + 63 - shift + kPowerDivisors.exponentOfK[k] + top,
+      static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product));
 }
 
 [[gnu::always_inline]] inline SoftExtended IntegerOverPowerOfTen(std::uint64_t m, bool negative,
@@ -40,7 +40,8 @@ namespace console {
       QuotientOfSignificands(m << shift, power.significand, [&](std::uint64_t remainder) {
         return DivideByReciprocal(remainder, power.significand, power.reciprocal);
       });
-  return RoundedUp(negative, kExtendedExponentBias + 63 - shift - kPowerDivisors.exponentOfK[k] - q.halved,
+  return RoundedUp(negative,
+                   kExtendedExponentBias + 63 - shift - kPowerDivisors.exponentOfK[k] - q.halved,
                    q.significand, q.up);
 }
 
@@ -62,7 +63,8 @@ namespace console {
                 "double operations must round to double");
   // The double exponent fields of s for which 2^(63 − exponent) is a normal double.
   constexpr int kLowestField = 63;
-  constexpr int kScaleField = kDoubleExponentBias + 63 + kDoubleExponentBias;  // 2^(63 − (field − 1023))
+  constexpr int kScaleField =
+      kDoubleExponentBias + 63 + kDoubleExponentBias;  // 2^(63 − (field − 1023))
   constexpr double kRoundToWhole = 0x1.8p52;
   constexpr std::uint64_t kDoubleSignBit = std::uint64_t{1} << 63;
   double big = a;

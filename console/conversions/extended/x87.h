@@ -92,7 +92,9 @@ CONSOLE_ALWAYS_INLINE Extended OverExactPower(std::uint64_t m, bool negative, in
 // not 1.
 CONSOLE_ALWAYS_INLINE bool ScaledByExactPower(std::uint64_t m, bool negative, int e,
                                               Extended& value) {
-  if (e < -kLargestExactScale || e > kLargestExactScale) [[unlikely]] return false;
+  if (e < -kLargestExactScale || e > kLargestExactScale) [[unlikely]] {
+    return false;
+  }
   const int below = e >> std::numeric_limits<int>::digits;  // all ones when e < 0
   const int up = e & ~below;
   const int down = -e & below;
