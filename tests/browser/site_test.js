@@ -108,6 +108,27 @@ class Browser {
     for (const modifier of keys.reverse()) await this.page.keyboard.up(modifier);
   }
 
+  // Opens the index and waits until it is isolated: on a first visit it installs the site's
+  // service worker and then loads once more.
+  async openIndex() {
+    await this.page.goto(`${this.origin}/index.html`);
+    const deadline = Date.now() + 20000;
+    for (;;) {
+      try {
+        // (Firefox's driver may answer from an empty page for a moment after the load.)
+        if (await this.page.evaluate(() => self.crossOriginIsolated &&
+                                     document.readyState === 'complete' &&
+                                     location.pathname.endsWith('/index.html'))) {
+          return;
+        }
+      } catch (error) {
+        if (!/Execution context was destroyed|navigat/.test(String(error))) throw error;
+      }
+      if (Date.now() > deadline) throw new Error('the index never became isolated');
+      await new Promise((resolve) => setTimeout(resolve, 25));
+    }
+  }
+
   // Opens a program's page and waits until it shows `firstOutput`.
   async run(program, firstOutput) {
     await this.page.goto(`${this.origin}/run.html?program=${program}`);
@@ -687,7 +708,7 @@ const kCases = {
   // The index and a run with the keyboard alone: Tab to a program's link, Enter, the terminal
   // has the focus; Shift+Tab leaves it.
   async keyboard(browser) {
-    await browser.page.goto(`${browser.origin}/index.html`);
+    await browser.openIndex();
     const links = await browser.page.evaluate(() =>
         Array.from(document.querySelectorAll('table a'), (link) => link.textContent));
     assert.deepEqual(links, ['spherevar', 'sphereret', 'meancalc', 'greetecho', 'greetrelay']);

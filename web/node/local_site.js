@@ -37,10 +37,14 @@ function serveSite(root) {
   });
 }
 
-// Headless, and quiet: nothing of the browser's own reaches the network.
+// Headless, and quiet: nothing of the browser's own reaches the network, and a new window does
+// not build the browser's own pop-up of its address bar, a page of some 300 files of
+// Chromium's that headless Chromium 156 loads for each new window, on the same two cores as the
+// page under test, while that page loads.
 const kChromiumFlags = [
   '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync',
+  '--disable-features=WebUIOmniboxPopup,WebUIOmniboxAimPopup,WebUIOmniboxFullPopup',
 ];
 
 module.exports = {serveSite, kChromiumFlags};
