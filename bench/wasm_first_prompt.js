@@ -1,9 +1,10 @@
 // From navigation to the first prompt on the screen, for a program's page in headless Chromium
 // (Debian's), each load in a fresh browser context (an empty cache, no service worker): prints
-// one line per load, the time in milliseconds of a first visit straight to the program's page
+// one line per load, the times in milliseconds of a first visit straight to the program's page
 // (which installs the site's service worker and loads the page once more, isolated) and from a
 // click on the program's link in the index (which has installed it and loaded once more,
-// isolated) to the first prompt. The
+// isolated) to the first prompt, then the marks of the latter from the click: the response, the
+// page's module, the terminal open, the program's output at the page, on the screen. The
 // page notes when its first output was on the screen (consolePage.firstOutputAt, on the clock
 // that starts at the navigation); the click's time is taken on the index's clock, and both
 // clocks count from the same epoch.
@@ -90,7 +91,8 @@ async function main() {
                     `${since(marks.terminal)}, program's output ${since(marks.program)}, ` +
                     `first output ${since(marks.output)}`);
       await context.close();
-      console.log(`${direct.toFixed(1)} ${fromClick.toFixed(1)}`);
+      const split = [marks.response, marks.module, marks.terminal, marks.program, marks.output];
+      console.log([direct.toFixed(1), fromClick.toFixed(1), ...split.map(since)].join(' '));
     }
   } finally {
     await browser.close();

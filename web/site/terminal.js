@@ -98,11 +98,14 @@ const sourcePanel = {
   load() {
     if (this.module !== null) return;
     this.module = import('./source.js');
-    this.module.then((source) => source.loadSource(this.name));
+    this.module.then((source) => source.loadSource(this.name), (error) => {
+      document.getElementById('source').textContent = `The source could not be loaded: ${error}`;
+    });
   },
-  // Runs `action` with the module once it is there; nothing before it is loaded.
+  // Runs `action` with the module once it is there; nothing before it is loaded, nor where it
+  // could not be loaded (which load() has said).
   whenLoaded(action) {
-    if (this.module !== null) this.module.then(action);
+    if (this.module !== null) this.module.then(action, () => {});
   },
 };
 
