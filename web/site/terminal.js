@@ -135,7 +135,7 @@ class Run {
   // far, its program already running at the console (the page's first run) or not.
   // `inputFile`: the bytes of a file that is the program's standard input, or null for the
   // console.
-  constructor(name, start, slave, inputFile, onEnd) {
+  constructor(start, slave, inputFile, onEnd) {
     this.slave = slave;
     this.onEnd = onEnd;
     // Keys typed while the program reads a file reach nothing (Ctrl+C still stops it).
@@ -442,7 +442,7 @@ async function main() {
     terminal.focus();
     const start = nextWorker || window.consoleStart.worker(name, false);
     nextWorker = null;
-    current = new Run(name, start, pty.slave, input && input.bytes, (message, code) => {
+    current = new Run(start, pty.slave, input && input.bytes, (message, code) => {
       page.exitCode = code;
       statusText.textContent = message;
       againButton.hidden = false;
