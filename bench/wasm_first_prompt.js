@@ -1,8 +1,10 @@
 // From navigation to the first prompt on the screen, for a program's page in headless Chromium
 // (Debian's), each load in a fresh browser context (an empty cache, no service worker): prints
-// one line per load, the time in milliseconds of a first visit straight to the program's page
+// one line per load, the times in milliseconds of a first visit straight to the program's page
 // (which installs the site's service worker and loads the page once more, isolated) and from a
-// click on the program's link in the index (which has installed it) to the first prompt. The
+// click on the program's link in the index (which has installed it and loaded once more,
+// isolated) to the first prompt, then the marks of the latter from the click: the response, the
+// page's module, the terminal open, the program's output at the page, on the screen. The
 // page notes when its first output was on the screen (consolePage.firstOutputAt, on the clock
 // that starts at the navigation); the click's time is taken on the index's clock, and both
 // clocks count from the same epoch.
@@ -16,6 +18,21 @@ const {serveSite, kChromiumFlags} = require('../web/node/local_site.js');
 
 const [site, nodeModules, chromiumPath, program, loads] = process.argv.slice(2);
 const {chromium} = require(path.resolve(nodeModules, 'playwright-core'));
+
+async function untilIsolated(page) {
+  for (;;) {
+    try {
+      if (await page.evaluate(() => self.crossOriginIsolated &&
+                              document.readyState === 'complete' &&
+                              location.pathname.endsWith('/index.html'))) {
+        return;
+      }
+    } catch (error) {
+      if (!/Execution context was destroyed|navigat/.test(String(error))) throw error;
+    }
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
 
 async function main() {
   const server = await serveSite(site);
@@ -46,7 +63,8 @@ async function main() {
       context = await browser.newContext();
       page = await context.newPage();
       await page.goto(url.replace(/run\.html.*/, 'index.html'));
-      await page.evaluate(() => navigator.serviceWorker.ready);
+      // The index installs the service worker and then loads once more, isolated.
+      await untilIsolated(page);
       const clickedAt = await page.evaluate((name) => {
         const link = document.querySelector(`a[href="run.html?program=${name}"]`);
         const now = performance.timeOrigin + performance.now();
@@ -58,20 +76,23 @@ async function main() {
       const fromClick = await page.evaluate(
           () => performance.timeOrigin + window.consolePage.firstOutputAt) - clickedAt;
       // Where the time went, from the click, on standard error: the navigation's response, the
-      // page's module, the terminal open, the first output on the screen.
+      // page's module, the terminal open, the program's first output at the page (its Worker,
+      // started by the page's first script, runs beside the rest), that output on the screen.
       const marks = await page.evaluate(() => {
         const navigation = performance.getEntriesByType('navigation')[0];
         const mark = (name) => performance.getEntriesByName(name)[0].startTime;
         return {origin: performance.timeOrigin, response: navigation.responseEnd,
                 module: mark('console-module'), terminal: mark('console-terminal-open'),
-                output: window.consolePage.firstOutputAt};
+                program: mark('console-program-output'), output: window.consolePage.firstOutputAt};
       });
       const since = (time) => (marks.origin + time - clickedAt).toFixed(0);
       console.error(`${program}: from the click: navigation ${since(0)} ms, response ` +
                     `${since(marks.response)}, module ${since(marks.module)}, terminal open ` +
-                    `${since(marks.terminal)}, first output ${since(marks.output)}`);
+                    `${since(marks.terminal)}, program's output ${since(marks.program)}, ` +
+                    `first output ${since(marks.output)}`);
       await context.close();
-      console.log(`${direct.toFixed(1)} ${fromClick.toFixed(1)}`);
+      const split = [marks.response, marks.module, marks.terminal, marks.program, marks.output];
+      console.log([direct.toFixed(1), fromClick.toFixed(1), ...split.map(since)].join(' '));
     }
   } finally {
     await browser.close();

@@ -15,26 +15,11 @@ set(CONSOLE_WASM_ADDR2LINE llvm-addr2line CACHE STRING
 
 # Runs a program's module under Node.js on this process's standard streams:
 #   run/launch PROGRAM.wasm [ARGUMENTS...]
-# Node.js keeps its own standard streams to itself: it opens /dev/null in place of one that is
-# closed, and when it ends it puts a terminal's settings back (and fails where it cannot, on a
-# terminal that has hung up). So the launcher hands the program's streams to Node.js as
-# descriptors 3, 4 and 5, names those that are closed, and gives Node.js /dev/null as its own.
+# The script is made from wasm/launch.sh.in, which says how it hands the streams over.
 set(CONSOLE_WASM_LAUNCHER ${PROJECT_BINARY_DIR}/run/launch)
-file(GENERATE OUTPUT ${CONSOLE_WASM_LAUNCHER}
-     CONTENT "#!/bin/sh
-closed=
-for stream in 0 1 2; do
-  if [ -L /proc/$$/fd/$stream ]; then
-    eval \"exec $((stream + 3))<&$stream\"
-  else
-    closed=\"$closed$stream\"
-  fi
-done
-exec '${CONSOLE_NODE_EXECUTABLE}' '${PROJECT_SOURCE_DIR}/web/node/host.js' \"--closed=$closed\" \"$@\" \\
-  </dev/null >/dev/null 2>&1
-"
-     FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
-                      WORLD_READ WORLD_EXECUTE)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/wasm/launch.sh.in ${CONSOLE_WASM_LAUNCHER} @ONLY
+               FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                WORLD_READ WORLD_EXECUTE)
 
 function(link_wasm_program name)
   target_link_options(${name} PRIVATE

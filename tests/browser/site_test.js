@@ -108,6 +108,27 @@ class Browser {
     for (const modifier of keys.reverse()) await this.page.keyboard.up(modifier);
   }
 
+  // Opens the index and waits until it is isolated: on a first visit it installs the site's
+  // service worker and then loads once more.
+  async openIndex() {
+    await this.page.goto(`${this.origin}/index.html`);
+    const deadline = Date.now() + 20000;
+    for (;;) {
+      try {
+        // (Firefox's driver may answer from an empty page for a moment after the load.)
+        if (await this.page.evaluate(() => self.crossOriginIsolated &&
+                                     document.readyState === 'complete' &&
+                                     location.pathname.endsWith('/index.html'))) {
+          return;
+        }
+      } catch (error) {
+        if (!/Execution context was destroyed|navigat/.test(String(error))) throw error;
+      }
+      if (Date.now() > deadline) throw new Error('the index never became isolated');
+      await new Promise((resolve) => setTimeout(resolve, 25));
+    }
+  }
+
   // Opens a program's page and waits until it shows `firstOutput`.
   async run(program, firstOutput) {
     await this.page.goto(`${this.origin}/run.html?program=${program}`);
@@ -684,10 +705,55 @@ const kCases = {
         (url) => !url.startsWith(`${elsewhere}/`) && !url.startsWith(`http://localhost:${port}/`));
   },
 
+  // A program that cannot run, its module missing or not a module, or its loader missing: the
+  // page says so and why, with the exit code that it gives a program that could not run, and
+  // the button that runs it again; it does not wait for ever.
+  async cannot_start(browser, server) {
+    const rows = [
+      {path: '/programs/greetecho.wasm', body: null, reason: /programs\/greetecho\.wasm: 404/},
+      {path: '/programs/greetecho.wasm', body: Buffer.from('\0asm\x01\0\0\0not a module'),
+       reason: /CompileError/},
+      {path: '/programs/greetecho.js', body: null, reason: /programs\/greetecho\.js could not be/},
+    ];
+    for (const row of rows) {
+      server.answers.clear();
+      server.answers.set(row.path, row.body);
+      await browser.page.goto(`${browser.origin}/run.html?program=greetecho`);
+      const ended = await browser.ended();
+      assert.equal(ended.code, 70, `${row.path}: ${ended.status}`);
+      assert.match(ended.status, /^The program could not run: .*\. Exit code 70\.$/);
+      assert.match(ended.status, row.reason);
+      assert.deepEqual(await browser.screen(), []);
+    }
+    // The files as they are: the button runs the program.
+    server.answers.clear();
+    await browser.page.click('#again');
+    await browser.waitForScreen((rows) => rows.join('\n') === 'Zadej pozdrav:', 'the prompt');
+  },
+
+  // A server that sends the isolation headers itself: the page runs at its first load, without
+  // the service worker's second load, and the index does not load twice either.
+  async isolating_server(browser) {
+    await browser.run('spherevar', 'Zadej polomer:');
+    const pageLoads = () =>
+      browser.requests.filter((url) => url.includes('/run.html?program=')).length;
+    assert.equal(pageLoads(), 1, 'the page loaded again');
+    assert.equal(await browser.page.evaluate(
+        async () => (await navigator.serviceWorker.getRegistrations()).length), 0,
+                 'the page installed the service worker');
+    await browser.page.goto(`${browser.origin}/index.html`);
+    await browser.page.evaluate(() => navigator.serviceWorker.ready);
+    await browser.page.click('a[href="run.html?program=meancalc"]');
+    await browser.waitForScreen((rows) => rows.join('\n') === 'Zadej pocet cisel', 'the prompt');
+    assert.equal(browser.requests.filter((url) => url.endsWith('/index.html')).length, 1,
+                 'the index loaded again');
+    assert.equal(pageLoads(), 2);
+  },
+
   // The index and a run with the keyboard alone: Tab to a program's link, Enter, the terminal
   // has the focus; Shift+Tab leaves it.
   async keyboard(browser) {
-    await browser.page.goto(`${browser.origin}/index.html`);
+    await browser.openIndex();
     const links = await browser.page.evaluate(() =>
         Array.from(document.querySelectorAll('table a'), (link) => link.textContent));
     assert.deepEqual(links, ['spherevar', 'sphereret', 'meancalc', 'greetecho', 'greetrelay']);
@@ -711,11 +777,12 @@ const kCases = {
 async function main() {
   const test = kCases[options.case];
   if (!test) throw new Error(`no case ${options.case}; the cases: ${Object.keys(kCases)}`);
-  const server = await serveSite(path.resolve(options.site));
+  const server = await serveSite(path.resolve(options.site),
+                                 {isolating: options.case === 'isolating_server'});
   const origin = `http://127.0.0.1:${server.address().port}`;
   const browser = await Browser.open(origin);
   try {
-    await test(browser);
+    await test(browser, server);
     browser.checkOwnFilesOnly();
   } finally {
     await browser.close();

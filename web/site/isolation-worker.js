@@ -4,11 +4,21 @@
 // `python3 -m http.server` does not). It changes nothing else: the files come from the server.
 'use strict';
 
-self.addEventListener('install', () => self.skipWaiting());
+// Only the documents and the Worker's script need the headers: the page's other files are the
+// site's own, which an isolated page may load as they come. Where the browser takes routes
+// (Chromium's static routing), they go to the server without this worker, which then costs a
+// page's load nothing but for those two.
+const kOwnRequests = {or: [{requestMode: 'navigate'}, {requestDestination: 'worker'}]};
+
+self.addEventListener('install', (event) => {
+  if (event.addRoutes) {
+    event.waitUntil(event.addRoutes({condition: {not: kOwnRequests}, source: 'network'})
+        .catch((error) => console.warn(`isolation-worker.js: no routes: ${error}`)));
+  }
+  self.skipWaiting();
+});
 self.addEventListener('activate', (event) => event.waitUntil(self.clients.claim()));
 
-// Only the documents and the Worker's script need the headers: the page's other files are the
-// site's own, which an isolated page may load as they come.
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;

@@ -30,18 +30,20 @@ function sourceElement() {
 
 export async function loadSource(name) {
   programName = name;
-  let response;
+  let loaded;
   try {
-    response = await fetch(`programs/${name}.source.json`);
+    const response = await fetch(`programs/${name}.source.json`);
+    if (!response.ok) {
+      sourceElement().textContent = `The source could not be loaded (${response.status}).`;
+      return;
+    }
+    loaded = await response.json();
   } catch (error) {
+    // Its loading cut off, too, as when the page is left while it loads.
     sourceElement().textContent = `The source could not be loaded: ${error}`;
     return;
   }
-  if (!response.ok) {
-    sourceElement().textContent = `The source could not be loaded (${response.status}).`;
-    return;
-  }
-  source = await response.json();
+  source = loaded;
   // The ranges' starts, from the differences stored.
   let start = 0;
   source.starts = source.starts.map((delta) => (start += delta));

@@ -8,7 +8,6 @@
 // the page shows the program's main.cpp (source.js), where it marks the statement at which a
 // failure report's address lies.
 import {openpty, Termios} from './vendor/xterm-pty.mjs';
-import {loadSource, showFailure, clearFailure} from './source.js';
 
 // The page's own marks of its start, for bench/wasm: this module runs, the terminal is open.
 performance.mark('console-module');
@@ -60,6 +59,11 @@ function fileInputTermios() {
 // SIGINT ended (128 + 2), as the program's Linux build gets it in a terminal.
 const kInterruptedExitCode = 130;
 
+// The exit code that the page gives a program that could not run (its module missing or
+// corrupt, its Worker failed): the Node.js launcher's own (web/node/host.js), BSD's
+// EX_SOFTWARE, which no program gives.
+const kCannotRunExitCode = 70;
+
 // The examples of input files that the site ships, by program.
 const kExamples = {
   spherevar: [['radius-overflow.txt', 'a radius whose volume overflows']],
@@ -85,6 +89,26 @@ const page = {
 };
 window.consolePage = page;
 
+// The program's source beside the terminal (source.js), loaded once the first output is on the
+// screen or the first run has ended, so that the first prompt waits neither for its files nor
+// for drawing it. What is asked of it runs in order once it is there.
+const sourcePanel = {
+  name: null,
+  module: null,
+  load() {
+    if (this.module !== null) return;
+    this.module = import('./source.js');
+    this.module.then((source) => source.loadSource(this.name), (error) => {
+      document.getElementById('source').textContent = `The source could not be loaded: ${error}`;
+    });
+  },
+  // Runs `action` with the module once it is there; nothing before it is loaded, nor where it
+  // could not be loaded (which load() has said).
+  whenLoaded(action) {
+    if (this.module !== null) this.module.then(action, () => {});
+  },
+};
+
 // Appends bytes to an array of bytes, however many (a pasted line may hold many thousands).
 function append(array, bytes) {
   for (const byte of bytes) array.push(byte);
@@ -107,9 +131,11 @@ function whenShown(action) {
 
 // One run of the program: its Worker, and its standard streams on the terminal.
 class Run {
+  // `start`: the Worker as consoleStart.worker (run.html) started it, with what it has sent so
+  // far, its program already running at the console (the page's first run) or not.
   // `inputFile`: the bytes of a file that is the program's standard input, or null for the
   // console.
-  constructor(name, worker, slave, inputFile, onEnd) {
+  constructor(start, slave, inputFile, onEnd) {
     this.slave = slave;
     this.onEnd = onEnd;
     // Keys typed while the program reads a file reach nothing (Ctrl+C still stops it).
@@ -117,9 +143,10 @@ class Run {
     this.input = [];  // delivered lines (Uint8Array) and kEndOfInput, in order
     this.readSize = 0;  // the size of the read the program waits in, 0 while it waits in none
     this.ended = false;
-    const shared = new SharedArrayBuffer(8 + 65536);
-    this.control = new Int32Array(shared, 0, 2);
-    this.data = new Uint8Array(shared, 8);
+    // The buffer shared with the Worker, from its first message.
+    this.control = null;
+    this.data = null;
+    if (!start.atConsole) start.worker.postMessage({input: inputFile});
     slave.onReadable(() => this.arrive(Uint8Array.from(slave.read())));
     slave.onSignal((signal) => {
       if (signal !== 'SIGINT') return;
@@ -129,15 +156,27 @@ class Run {
       this.end(`The program was stopped with Ctrl+C: exit code ${kInterruptedExitCode}.`,
                kInterruptedExitCode);
     });
-    this.worker = worker;
+    this.worker = start.worker;
     this.worker.onmessage = (event) => this.receive(event.data);
-    this.worker.onerror = (event) => this.end(`The program could not run: ${event.message}`, null);
-    this.worker.postMessage({name, shared, input: inputFile});
+    this.worker.onerror = (event) =>
+      this.cannotRun(event.message || 'its Worker could not be started');
+    // What the Worker sent before this run took it over, in order.
+    for (const message of start.messages) this.receive(message);
+    if (start.failure !== null) this.cannotRun(start.failure);
+  }
+
+  cannotRun(reason) {
+    this.end(`The program could not run: ${reason}. Exit code ${kCannotRunExitCode}.`,
+             kCannotRunExitCode);
   }
 
   receive(message) {
     if (this.ended) return;
     switch (message.type) {
+      case 'start':
+        this.control = new Int32Array(message.shared, 0, 2);
+        this.data = new Uint8Array(message.shared, 8);
+        break;
       case 'read':
         this.readSize = message.size;
         this.serve();
@@ -149,7 +188,7 @@ class Run {
         this.end(`The program ended with exit code ${message.code}.`, message.code);
         break;
       case 'failure':
-        this.end(`The program could not run: ${message.message}`, null);
+        this.cannotRun(message.message);
         break;
     }
   }
@@ -213,6 +252,7 @@ class Run {
     if (page.firstOutputAt === null) {
       whenShown(() => requestAnimationFrame(() => {
         if (page.firstOutputAt === null) page.firstOutputAt = performance.now();
+        sourcePanel.load();
       }));
     }
   }
@@ -233,17 +273,11 @@ class Run {
     this.worker.terminate();
     this.slave.ioctl('TCSETS', quietTermios());
     // A failure report's address, marked in the program's source.
-    showFailure(Uint8Array.from(page.transcript.err));
+    const errors = Uint8Array.from(page.transcript.err);
+    sourcePanel.load();
+    sourcePanel.whenLoaded((source) => source.showFailure(errors));
     whenShown(() => this.onEnd(message, code));
   }
-}
-
-// A Worker for a run of the program, which loads the program's loader and its module at once and
-// then waits for the run's first message (program-worker.js).
-function startWorker(name) {
-  const worker = new Worker('program-worker.js');
-  worker.postMessage({load: name});
-  return worker;
 }
 
 // A buffer shared with a Worker needs a page isolated from other origins. Where the server does
@@ -330,15 +364,16 @@ async function main() {
     title.textContent = name;
     document.getElementById('description').textContent = kPrograms[name];
     explainIsolation();
-    loadSource(name);
+    sourcePanel.name = name;
+    sourcePanel.load();
     return;
   }
   sessionStorage.removeItem('consolePage.isolationReload');
-  // The first run's Worker, started by the page's first script (or here where it did not),
-  // loads the program while xterm.js, which this page's HTML runs after this module, is parsed
-  // and the terminal is made.
-  const early = window.consoleEarlyWorker;
-  let nextWorker = early && early.name === name ? early.worker : startWorker(name);
+  // The first run, started by the page's first script (or here where it was not): the program
+  // runs up to its first read while xterm.js, which this page's HTML runs after this module,
+  // is parsed and the terminal is made.
+  const first = window.consoleStart.firstRun;
+  let nextWorker = first && first.name === name ? first : window.consoleStart.worker(name, true);
   document.title = `${name}: console dialogue`;
   title.textContent = name;
   document.getElementById('description').textContent = kPrograms[name];
@@ -371,8 +406,7 @@ async function main() {
     }
     return true;
   });
-  // The source is shown once it is there; the first run does not wait for it.
-  loadSource(name);
+  sourcePanel.name = name;
 
   let master = null;
   let current = null;
@@ -381,7 +415,7 @@ async function main() {
     if (current) current.abandon();
     if (master) master.dispose();
     terminal.reset();
-    clearFailure();
+    sourcePanel.whenLoaded((source) => source.clearFailure());
     page.transcript = {out: [], err: []};
     page.dialogue = [];
     page.exitCode = null;
@@ -406,9 +440,9 @@ async function main() {
       });
     });
     terminal.focus();
-    const worker = nextWorker || startWorker(name);
+    const start = nextWorker || window.consoleStart.worker(name, false);
     nextWorker = null;
-    current = new Run(name, worker, pty.slave, input && input.bytes, (message, code) => {
+    current = new Run(start, pty.slave, input && input.bytes, (message, code) => {
       page.exitCode = code;
       statusText.textContent = message;
       againButton.hidden = false;
