@@ -62,7 +62,8 @@ function(console_finish_package package_file)
     console_run(${console_objcopy} --remove-section=.comment ${program})
   endforeach()
   # Debian ships static libraries without debug information, as dh_strip leaves them; a failure
-  # report's address lies in the program's own code, whose line tables the program keeps.
+  # report's address lies in the program's own code, whose line tables the program keeps, but
+  # for the three raised inside the library, which addr2line then names by function alone.
   # (.note alone goes: .note.GNU-stack, which marks the stack not executable, stays.)
   file(GLOB_RECURSE archives ${tree}/usr/lib/*.a ${tree}/usr/lib/*.o)
   list(FILTER archives EXCLUDE REGEX "/usr/lib/debug/")

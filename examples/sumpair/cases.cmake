@@ -135,13 +135,16 @@ endfunction()
 
 # Checks that standard error holds exactly the failure report of `class` with `message`, raised
 # inside the library: its address names the library's `function` and a line of `file` (the
-# library's sources are not installed, so the line's text is not read).
+# library's sources are not installed, so the line's text is not read). A library installed
+# without line tables (the Debian package's, whose static libraries are shipped without debug
+# information, as Debian ships them: CONSOLE_LIBRARY_WITHOUT_LINES set) leaves addr2line only
+# the function to name.
 function(expect_library_report class message function file)
   report_location(${class} "${message}" location)
   if(location STREQUAL "")
     return()
   endif()
-  if(NOT location MATCHES "^([^\n]*)\n(.*):([0-9]+)$")
+  if(NOT location MATCHES "^([^\n]*)\n(.*):([0-9?]+)$")
     message(FATAL_ERROR "${CASE}: addr2line names '${location}', not a function and a line")
   endif()
   set(named_function "${CMAKE_MATCH_1}")
@@ -150,6 +153,11 @@ function(expect_library_report class message function file)
   string(FIND "${named_function}" "${function}" at)
   if(at LESS 0)
     message(FATAL_ERROR "${CASE}: addr2line names the function '${named_function}', not ${function}")
+  endif()
+  if(NOT "$ENV{CONSOLE_LIBRARY_WITHOUT_LINES}" STREQUAL "" AND named_file STREQUAL "??" AND
+     line STREQUAL "?")
+    message(STATUS "${CASE}: the library has no line tables: addr2line names the function alone")
+    return()
   endif()
   string(LENGTH "${file}" suffix_length)
   string(LENGTH "${named_file}" named_length)
