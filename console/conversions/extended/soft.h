@@ -46,12 +46,14 @@ inline constexpr int kLargestExactScale = soft_extended_detail::kExactPowersOfTe
 [[gnu::always_inline]] inline bool ScaledByExactPower(std::uint64_t m, bool negative, int e,
                                                       Extended& value) {
   if (e > 0) {
-    if (e > kLargestExactScale) [[unlikely]]
+    if (e > kLargestExactScale) [[unlikely]] {
       return false;
+    }
     value = IntegerTimesPowerOfTen(m, negative, e);
   } else if (e < 0) {
-    if (-e > kLargestExactScale) [[unlikely]]
+    if (-e > kLargestExactScale) [[unlikely]] {
       return false;
+    }
     value = IntegerOverPowerOfTen(m, negative, -e);
   } else {
     value = SignedInteger(m, negative);
