@@ -85,15 +85,19 @@ class SoftExtended {
     const std::uint32_t field = x.signAndExponent_ & kExtendedExponentMask;
     constexpr std::uint32_t kRebias = kExtendedExponentBias - kDoubleExponentBias;
     if (field - kRebias - 1 >= kDoubleSpecialExponent - 2) return false;
-    const std::uint64_t kept = x.significand_ >> kDroppedInDouble;
-    constexpr std::uint64_t kDroppedMask = (std::uint64_t{1} << kDroppedInDouble) - 1;
-    constexpr std::uint64_t kDroppedHalf = std::uint64_t{1} << (kDroppedInDouble - 1);
-    // Up when the dropped bits exceed half, or are exactly half with kept odd.
-    const auto up =
-        static_cast<std::uint64_t>(((x.significand_ & kDroppedMask) + (kept & 1)) > kDroppedHalf);
-    // kept carries the integer bit at bit 52, which adds one to the field below it.
+    // The kept bits, rounded up by one when the dropped bits exceed half, or are exactly half
+    // with the kept bits odd, in one sum: half the significand (so that nothing carries out of
+    // the word) plus one less than half of half, plus 1 when the kept bits are odd or the bit
+    // that halving lost is set, carries into the kept bits' last place exactly then. (Comparing
+    // the dropped bits with half and adding the outcome took 2 instructions more a store.)
+    const std::uint64_t oddOrLost = ((x.significand_ >> kDroppedInDouble) | x.significand_) & 1;
+    constexpr std::uint64_t kBelowHalfOfHalf = (std::uint64_t{1} << (kDroppedInDouble - 2)) - 1;
+    const std::uint64_t rounded =
+        ((x.significand_ >> 1) + kBelowHalfOfHalf + oddOrLost) >> (kDroppedInDouble - 1);
+    // rounded carries the integer bit at bit 52, which adds one to the field below it, and a
+    // carry out of the fraction one more.
     const std::uint64_t magnitude =
-        (static_cast<std::uint64_t>(field - kRebias - 1) << kDoubleFractionBits) + kept + up;
+        (static_cast<std::uint64_t>(field - kRebias - 1) << kDoubleFractionBits) + rounded;
     stored = std::bit_cast<double>(
         (static_cast<std::uint64_t>(x.signAndExponent_ & kExtendedSignBit) << 48) | magnitude);
     return true;

@@ -71,11 +71,14 @@ inline constexpr PowerDivisors kPowerDivisors = MakePowerDivisors();
 constexpr WordQuotient DivideByReciprocal(std::uint64_t high, std::uint64_t d,
                                           std::uint64_t reciprocal) {
   // The estimate (reciprocal × high + (high + 1) × 2^64) / 2^64 is the quotient or one above
-  // it, exceptionally one below; the remainder it leaves tells which.
-  const Wide estimate = Wide{reciprocal} * high + (Wide{high + 1} << 64);
-  auto quotient = static_cast<std::uint64_t>(estimate >> 64);
+  // it, exceptionally one below; the remainder it leaves tells which. (high + 1) × 2^64 has no
+  // low word, so it is added to the product's high word alone: as one 128-bit sum, GCC built
+  // the zero low word in memory and added both words, some 5 instructions more a division.
+  const Wide product = Wide{reciprocal} * high;
+  const auto estimateLow = static_cast<std::uint64_t>(product);
+  std::uint64_t quotient = static_cast<std::uint64_t>(product >> 64) + high + 1;
   std::uint64_t remainder = 0 - quotient * d;
-  if (remainder > static_cast<std::uint64_t>(estimate)) {
+  if (remainder > estimateLow) {
     --quotient;
     remainder += d;
   }
