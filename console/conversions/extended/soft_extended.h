@@ -89,7 +89,8 @@ class SoftExtended {
     // with the kept bits odd, in one sum: half the significand (so that nothing carries out of
     // the word) plus one less than half of half, plus 1 when the kept bits are odd or the bit
     // that halving lost is set, carries into the kept bits' last place exactly then. (Comparing
-    // the dropped bits with half and adding the outcome took 2 instructions more a store.)
+    // the dropped bits with half and adding the outcome took 3 instructions more a store, 6 a
+    // number in meancalc's loop, which stores the number and the sum: bench/run's count.)
     const std::uint64_t oddOrLost = ((x.significand_ >> kDroppedInDouble) | x.significand_) & 1;
     constexpr std::uint64_t kBelowHalfOfHalf = (std::uint64_t{1} << (kDroppedInDouble - 2)) - 1;
     const std::uint64_t rounded =

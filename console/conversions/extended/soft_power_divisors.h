@@ -73,7 +73,8 @@ constexpr WordQuotient DivideByReciprocal(std::uint64_t high, std::uint64_t d,
   // The estimate (reciprocal × high + (high + 1) × 2^64) / 2^64 is the quotient or one above
   // it, exceptionally one below; the remainder it leaves tells which. (high + 1) × 2^64 has no
   // low word, so it is added to the product's high word alone: as one 128-bit sum, GCC built
-  // the zero low word in memory and added both words, some 5 instructions more a division.
+  // the zero low word in memory and added both words, 2 instructions more a division (bench/run's
+  // count, meancalc over numbers with a fraction).
   const Wide product = Wide{reciprocal} * high;
   const auto estimateLow = static_cast<std::uint64_t>(product);
   std::uint64_t quotient = static_cast<std::uint64_t>(product >> 64) + high + 1;
