@@ -5,6 +5,7 @@
 set(CONSOLE_CROSS_PROCESSOR arm)
 set(CONSOLE_CROSS_TRIPLET arm-linux-gnueabihf)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-gnu-under-qemu.cmake)
-# The size of the address space that qemu gives a 32-bit program, through which the memory
-# tests limit it.
-set(CONSOLE_CROSS_ADDRESS_SPACE_VARIABLE QEMU_RESERVED_VA)
+# The programs' memory is not limited under qemu-arm, so the memory tests are left out, as for
+# the 64-bit targets: qemu-arm maps the kernel's helper page at 0xFFFF0F00 in every program, which
+# an address space limited through QEMU_RESERVED_VA cannot hold (qemu 7.2 stops on an assertion),
+# and it ignores a limit that the program sets itself.

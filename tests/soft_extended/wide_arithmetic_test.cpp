@@ -2,6 +2,8 @@
 // derived by hand, then generated words checked against Boost.Multiprecision, for the form
 // from halves and for the compiler's 128-bit integer where there is one; and the powers of
 // ten's reciprocals, with the division by them, that rest on these.
+#include "console/conversions/extended/wide_arithmetic.h"
+
 #include <gtest/gtest.h>
 
 #include <boost/multiprecision/cpp_int.hpp>
@@ -9,7 +11,6 @@
 #include <string>
 
 #include "console/conversions/extended/soft_power_divisors.h"
-#include "console/conversions/extended/wide_arithmetic.h"
 #include "tests/soft_extended/operand_generator.h"
 #include "tests/support/seed.h"
 
@@ -66,9 +67,8 @@ constexpr QuotientForm kQuotientForms[] = {
   const TwoWords got = form.product(a, b);
   const cpp_int exact = cpp_int(a) * b;
   if (Exact(got) == exact) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << form.name << ": " << Hex(a) << " x " << Hex(b)
-                                       << " gave " << Hex(Exact(got)) << ", exactly "
-                                       << Hex(exact);
+  return ::testing::AssertionFailure() << form.name << ": " << Hex(a) << " x " << Hex(b) << " gave "
+                                       << Hex(Exact(got)) << ", exactly " << Hex(exact);
 }
 
 ::testing::AssertionResult QuotientIsExact(const QuotientForm& form, TwoWords numerator,
@@ -76,10 +76,9 @@ constexpr QuotientForm kQuotientForms[] = {
   const WordQuotient got = form.quotient(numerator, d);
   const cpp_int n = Exact(numerator);
   if (got.quotient == n / d && got.remainder == n % d) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << form.name << ": " << Hex(n) << " / " << Hex(d)
-                                       << " gave " << Hex(got.quotient) << " remainder "
-                                       << Hex(got.remainder) << ", exactly " << Hex(n / d)
-                                       << " remainder " << Hex(n % d);
+  return ::testing::AssertionFailure() << form.name << ": " << Hex(n) << " / " << Hex(d) << " gave "
+                                       << Hex(got.quotient) << " remainder " << Hex(got.remainder)
+                                       << ", exactly " << Hex(n / d) << " remainder " << Hex(n % d);
 }
 
 struct ProductRow {

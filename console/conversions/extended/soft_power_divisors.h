@@ -1,6 +1,6 @@
-// Division of two words by one for the software extended type: one instruction where the
-// processor has it, and for the divisors the conversions meet most, the exact powers of ten, a
-// division by a precomputed reciprocal.
+// Division of two words by one for the software extended type: that of wide_arithmetic.h, and
+// for the divisors the conversions meet most, the exact powers of ten, a division by a
+// precomputed reciprocal.
 #pragma once
 
 #include <bit>
@@ -15,11 +15,10 @@ namespace console::soft_extended_detail {
 using wide_arithmetic::WordQuotient;
 
 // The quotient and remainder of high × 2^64 divided by d, a significand (its integer bit set),
-// for high < d, so that the quotient fits a word: the division of two words by one of
-// wide_arithmetic.h. (The x86-64 instruction that divides 128 bits by 64, written in by hand,
-// took some 33 instructions fewer a division than the compiler's call into libgcc, under
-// callgrind; but no number's conversion divides by other than a power of ten, which the
-// reciprocals below divide by, and meancalc's count per number was the same without it: it
+// for high < d, so that the quotient fits a word. (The x86-64 instruction that divides 128 bits by
+// 64, written in by hand, took some 33 instructions fewer a division than the compiler's call into
+// libgcc, under callgrind; but no number's conversion divides by other than a power of ten, which
+// the reciprocals below divide by, and meancalc's count per number was the same without it: it
 // went, and every target divides alike.)
 constexpr WordQuotient DivideWide(std::uint64_t high, std::uint64_t d) {
   return wide_arithmetic::DivideTwoWords({high, 0}, d);

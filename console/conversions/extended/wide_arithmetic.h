@@ -46,7 +46,8 @@ constexpr TwoWords ProductFromHalves(std::uint64_t a, std::uint64_t b) {
   const std::uint64_t lowLow = aLow * bLow;
   const std::uint64_t lowHigh = aLow * bHigh;
   const std::uint64_t highLow = aHigh * bLow;
-  const std::uint64_t middle = (lowLow >> kHalfBits) + (lowHigh & kHalfMask) + (highLow & kHalfMask);
+  const std::uint64_t middle =
+      (lowLow >> kHalfBits) + (lowHigh & kHalfMask) + (highLow & kHalfMask);
   return {aHigh * bHigh + (lowHigh >> kHalfBits) + (highLow >> kHalfBits) + (middle >> kHalfBits),
           (middle << kHalfBits) | (lowLow & kHalfMask)};
 }
