@@ -3,7 +3,9 @@
 // 64-bit targets, Clang for WebAssembly), each is that integer's own operation; elsewhere (GCC
 // for 32-bit ARM) each is formed from the words' 32-bit halves. The choice is made here alone.
 // A build with CONSOLE_WIDE_IN_HALVES=1 takes the halves on every target, so that they are
-// tested, and held against the x87, where the compiler's integer would be taken.
+// tested, and held against the x87, where the compiler's integer would be taken. (On x86-64 the
+// halves cost meancalc 27 to 32 instructions more a number with a fraction or an exponent, and
+// 1 more an integer: bench/run's count with the software type.)
 #pragma once
 
 #include <cstdint>
