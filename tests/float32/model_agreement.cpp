@@ -118,39 +118,48 @@ Counts Compare(long long first, long long step, long long count, std::uint64_t s
   number_tokens_test::TokenGenerator tokens(seed ^ (0x9E37'79B9'7F4A'7C15 * (first + 1)));
   Comparer compare(printing);
   for (long long i = first; i < count; i += step) {
-    // A double with the i-th biased exponent in turn.
     const std::uint64_t sign = (random() & 1) << 63;
-    const std::uint64_t doubleBits = sign | (static_cast<std::uint64_t>(i % 2048) << 52) |
-                                     (random() & ((std::uint64_t{1} << 52) - 1));
-    model::FieldModeler doubleFields(doubleBits);
-    for (const float32_sweep::FieldFormat format : kFieldFormats) {
-      compare.Field(doubleBits, doubleFields, format.width, format.decimals);
+    const long long turn = i / 2;
+    if (i % 2 == 0) {
+      // A double with the next biased exponent in turn: one field, in one of the sweep's five
+      // formats or in a random one, and a token, its shortest text or a generated one.
+      const std::uint64_t bits = sign | (static_cast<std::uint64_t>(turn % 2048) << 52) |
+                                 (random() & ((std::uint64_t{1} << 52) - 1));
+      model::FieldModeler fields(bits);
+      const long long form = turn / 2048 % 7;
+      if (form < 5) {
+        compare.Field(bits, fields, kFieldFormats[form].width, kFieldFormats[form].decimals);
+      } else {
+        compare.Field(bits, fields, AnyWidthOrDecimals(random, false),
+                      AnyWidthOrDecimals(random, true));
+      }
+      const double x = std::bit_cast<double>(bits);
+      if (turn / 2048 % 2 == 0 && x == x) {
+        char text[64];
+        const std::to_chars_result written = std::to_chars(text, text + sizeof text, x);
+        compare.Token(std::string_view(text, static_cast<std::size_t>(written.ptr - text)));
+      } else {
+        compare.Token(tokens.RealToken());
+      }
+    } else {
+      // A float with the next biased exponent in turn, as the sweep checks it: its fields in the
+      // five formats in the sweep's order from one modeler, which shares the stages between
+      // them, one of them held against the plain model; its shortest text as a token.
+      const auto bits = static_cast<std::uint32_t>(
+          (sign >> 32) | (static_cast<std::uint32_t>(turn % 256) << 23) | (random() & 0x7F'FFFF));
+      const std::uint64_t widened =
+          std::bit_cast<std::uint64_t>(static_cast<double>(std::bit_cast<float>(bits)));
+      model::FieldModeler fields(widened);
+      const long long compared = turn / 256 % 5;
+      for (long long k = 0; k < compared; ++k) {
+        fields.Text(kFieldFormats[k].width, kFieldFormats[k].decimals);
+      }
+      compare.Field(widened, fields, kFieldFormats[compared].width,
+                    kFieldFormats[compared].decimals);
+      if (!float32_sweep::IsNan(bits)) {
+        compare.Token(float32_sweep::ShortestTextOf(std::bit_cast<float>(bits)).view());
+      }
     }
-    for (int j = 0; j < 2; ++j) {
-      compare.Field(doubleBits, doubleFields, AnyWidthOrDecimals(random, false),
-                    AnyWidthOrDecimals(random, true));
-    }
-    const double x = std::bit_cast<double>(doubleBits);
-    if (x == x) {
-      char text[64];
-      const std::to_chars_result written = std::to_chars(text, text + sizeof text, x);
-      compare.Token(std::string_view(text, static_cast<std::size_t>(written.ptr - text)));
-    }
-
-    // A float with the i-th biased exponent in turn, checked as the sweep checks it.
-    const auto floatBits = static_cast<std::uint32_t>(
-        (sign >> 32) | (static_cast<std::uint32_t>(i % 256) << 23) | (random() & 0x7F'FFFF));
-    const double widened = std::bit_cast<float>(floatBits);
-    const std::uint64_t widenedBits = std::bit_cast<std::uint64_t>(widened);
-    model::FieldModeler floatFields(widenedBits);
-    for (const float32_sweep::FieldFormat format : kFieldFormats) {
-      compare.Field(widenedBits, floatFields, format.width, format.decimals);
-    }
-    if (!float32_sweep::IsNan(floatBits)) {
-      compare.Token(float32_sweep::ShortestTextOf(std::bit_cast<float>(floatBits)).view());
-    }
-
-    compare.Token(tokens.RealToken());
   }
   return compare.counts;
 }
