@@ -211,7 +211,10 @@ class FieldModeler {
   const field_detail::Scaled* ScaledFor(bool everyValue) {
 #if MODEL_NATIVE_EXTENDED
     using namespace field_detail;
-    if (zero_) return &zeroScaled_;
+    if (zero_) {
+      static const Scaled kZero = MakeScaled(0, 0);  // E 0, and every digit 0
+      return &kZero;
+    }
     // From 1 up, both ways scale alike: a value from 1 to 10 is not scaled by either.
     const int e = native::BinaryExponent(magnitude_);
     if (e >= 0) everyValue = false;
@@ -240,7 +243,6 @@ class FieldModeler {
 #if MODEL_NATIVE_EXTENDED
   native::Normal magnitude_;
 #endif
-  field_detail::Scaled zeroScaled_ = field_detail::MakeScaled(0, 0);
   char text_[field_detail::kDigitStringLimit + 8];  // the longest text: sign, digits, '.'
   std::string plain_;
   std::optional<field_detail::Scaled> fixed_;
