@@ -11,8 +11,9 @@ function(add_project_program name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
   install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
   # A program of a cross build also gets a launcher, run/<name>, that starts it under the
-  # emulator (wine for Windows programs, Node.js for WebAssembly modules), for the tests that
-  # run it by its name and for a user. The launcher is written when the generator runs, into
+  # emulator (wine for Windows programs, Node.js for WebAssembly modules, qemu), or directly
+  # where this machine runs the target's code, for the tests that run it by its name and for a
+  # user. The launcher is written when the generator runs, into
   # launchers/, and put into run/ once the program is built: run/ holds a launcher for each
   # program that exists and for no other.
   set(command)
@@ -20,7 +21,8 @@ function(add_project_program name)
     # bin/<name>.wasm with its loader bin/<name>.js, run by the launcher under Node.js.
     link_wasm_program(${name})
     set(command "'${CONSOLE_WASM_LAUNCHER}' '${PROJECT_BINARY_DIR}/bin/${name}.wasm' ")
-  elseif(CMAKE_CROSSCOMPILING_EMULATOR)
+  elseif(CMAKE_CROSSCOMPILING)
+    # Under the emulator, or directly where this machine runs the target's code (no emulator).
     foreach(word IN LISTS CMAKE_CROSSCOMPILING_EMULATOR ITEMS "$<TARGET_FILE:${name}>")
       string(APPEND command "'${word}' ")
     endforeach()
