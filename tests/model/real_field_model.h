@@ -237,16 +237,16 @@ class FieldModeler {
 
   std::uint64_t bits_;
   bool negative_ = false;
-  const char* special_ = nullptr;  // the text of an infinity or a NaN
-  bool zero_ = false;
-  bool failed_ = false;
-#if MODEL_NATIVE_EXTENDED
-  native::Normal magnitude_;
-#endif
+  const char* special_ = nullptr;                   // the text of an infinity or a NaN
   char text_[field_detail::kDigitStringLimit + 8];  // the longest text: sign, digits, '.'
-  std::string plain_;
+  std::string plain_;                               // a text of the plain model
+#if MODEL_NATIVE_EXTENDED
+  bool zero_ = false;
+  bool failed_ = false;  // a step left the normal range: the plain model makes every field
+  native::Normal magnitude_;
   std::optional<field_detail::Scaled> fixed_;
   std::optional<field_detail::Scaled> every_;
+#endif
 };
 
 // The field of the double with bit pattern `bits`, `width` and `decimals`.
