@@ -1,27 +1,21 @@
 // An exact model of the number readers, for checking them: how a token is cut from the input,
 // and what a real or an integer token converts to. Every rounded extended step of the real
-// conversion is an exact product, sum or quotient of big integers rounded by RoundToFormat;
-// exponents are exact big integers too, however many digits they have. Nothing here uses the
-// code under test, the processor's floating point or the compiler's reading of literals.
+// conversion comes out as the exact value rounded to nearest, ties to even: on the processor's
+// integers (native_extended.h) while the mantissa and the scaled value stay in the extended
+// format's normal range, and otherwise by the plain model of reference/number_tokens_model.h,
+// which rounds big integers. Exponents of any length are exact. Nothing here uses the code under
+// test, the processor's floating point or the compiler's reading of literals.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <string_view>
 
 #include "tests/model/exact_binary.h"
+#include "tests/model/native_extended.h"
+#include "tests/model/reference/number_tokens_model.h"
 
 namespace model {
-
-enum class TokenOutcome { Converted, Invalid, Overflow };
-
-// The value of a real token: a value rounded to kExtended, with `overflow` standing for an
-// infinity that the conversion delivers without failing.
-struct RealTokenModel {
-  TokenOutcome outcome = TokenOutcome::Converted;
-  Rounded value;
-};
 
 struct IntegerTokenModel {
   TokenOutcome outcome = TokenOutcome::Converted;
@@ -30,39 +24,6 @@ struct IntegerTokenModel {
 
 namespace token_detail {
 
-// An exact dyadic rational num / den, the value of a finite Rounded.
-struct Ratio {
-  cpp_int num;
-  cpp_int den = 1;
-};
-
-inline Ratio RatioOf(const Rounded& r) {
-  Ratio ratio;
-  ratio.num = r.significand;
-  if (r.exponent >= 0) {
-    ratio.num <<= r.exponent;
-  } else {
-    ratio.den <<= -r.exponent;
-  }
-  return ratio;
-}
-
-inline Rounded ToExtended(const cpp_int& num, const cpp_int& den) {
-  return RoundToFormat(false, num, den, kExtended);
-}
-
-// 10^k rounded to extended, made from the exact integer 10^k.
-inline const Rounded& PowerOfTenModel(int k) {
-  static std::map<int, Rounded> cache;
-  auto found = cache.find(k);
-  if (found == cache.end()) {
-    cpp_int power = 1;
-    for (int i = 0; i < k; ++i) power *= 10;
-    found = cache.emplace(k, ToExtended(power, 1)).first;
-  }
-  return found->second;
-}
-
 inline bool AllDigits(std::string_view text) {
   for (const char c : text) {
     if (c < '0' || c > '9') return false;
@@ -70,88 +31,136 @@ inline bool AllDigits(std::string_view text) {
   return true;
 }
 
-}  // namespace token_detail
+// A real token cut into its parts; `valid` false when it does not have the form of a number.
+struct RealTokenParts {
+  bool valid = false;
+  bool negative = false;
+  std::string_view integerDigits;
+  std::string_view fractionDigits;
+  bool exponentNegative = false;
+  std::string_view exponentDigits;
+};
 
-// Decimal exponents of this magnitude or more saturate: infinity for a nonzero mantissa above,
-// zero below; a mantissa without a nonzero digit stays zero.
-inline constexpr int kModelExponentSaturation = 5120;
-
-inline RealTokenModel ModelRealToken(std::string_view token) {
-  using namespace token_detail;
-  RealTokenModel invalid;
-  invalid.outcome = TokenOutcome::Invalid;
-
+inline RealTokenParts PartsOf(std::string_view token) {
+  RealTokenParts parts;
   // Form: sign? then something; mantissa of digits with at most one point; then optionally an
   // exponent letter, a sign and one or more digits up to the end.
-  bool negative = false;
   if (!token.empty() && (token.front() == '+' || token.front() == '-')) {
-    negative = token.front() == '-';
+    parts.negative = token.front() == '-';
     token.remove_prefix(1);
   }
-  if (token.empty()) return invalid;
+  if (token.empty()) return parts;
   const std::size_t letter = token.find_first_of("eE");
   const std::string_view mantissaText = token.substr(0, letter);
   std::string_view exponentText =
       letter == std::string_view::npos ? std::string_view() : token.substr(letter + 1);
   const std::size_t point = mantissaText.find('.');
-  const std::string_view integerDigits = mantissaText.substr(0, point);
-  const std::string_view fractionDigits =
+  parts.integerDigits = mantissaText.substr(0, point);
+  parts.fractionDigits =
       point == std::string_view::npos ? std::string_view() : mantissaText.substr(point + 1);
-  if (!AllDigits(integerDigits) || !AllDigits(fractionDigits)) return invalid;
-  bool exponentNegative = false;
+  if (!AllDigits(parts.integerDigits) || !AllDigits(parts.fractionDigits)) return parts;
   if (letter != std::string_view::npos) {
     if (!exponentText.empty() && (exponentText.front() == '+' || exponentText.front() == '-')) {
-      exponentNegative = exponentText.front() == '-';
+      parts.exponentNegative = exponentText.front() == '-';
       exponentText.remove_prefix(1);
     }
-    if (exponentText.empty() || !AllDigits(exponentText)) return invalid;
+    if (exponentText.empty() || !AllDigits(exponentText)) return parts;
   }
+  parts.exponentDigits = exponentText;
+  parts.valid = true;
+  return parts;
+}
 
-  // M: for every digit, M × 10 rounded, then M + d rounded.
-  Rounded m = ToExtended(0, 1);
-  bool nonzeroDigit = false;
-  for (const std::string_view digits : {integerDigits, fractionDigits}) {
+#if MODEL_NATIVE_EXTENDED
+// M + d rounded, for an integer M >= 1 and a digit d.
+inline native::Normal PlusDigit(native::Normal m, int d) {
+  using native::Wide;
+  if (d == 0) return m;
+  // From 2^68 up a unit in the last place is 32 or more: d is below its half.
+  if (m.q >= 5) return m;
+  const Wide whole = m.q >= 0 ? Wide{m.m} << m.q : Wide{m.m >> -m.q};
+  return native::RoundWide(whole + static_cast<unsigned>(d), 0);
+}
+
+// The real token's value on the processor's integers; false where a step leaves the normal range
+// below (a subnormal result), which the plain model then computes.
+inline bool NativeRealToken(const RealTokenParts& parts, RealTokenModel& result) {
+  // M: for every digit, M × 10 rounded, then M + d rounded; exact in 64 bits while it fits.
+  std::uint64_t small = 0;
+  bool wide = false;
+  native::Normal m;
+  for (const std::string_view digits : {parts.integerDigits, parts.fractionDigits}) {
     for (const char c : digits) {
       const int d = c - '0';
-      nonzeroDigit = nonzeroDigit || d != 0;
-      Ratio r = RatioOf(m);
-      m = ToExtended(r.num * 10, r.den);
-      r = RatioOf(m);
-      m = ToExtended(r.num + d * r.den, r.den);
-    }
-  }
-
-  cpp_int x = 0;
-  for (const char c : exponentText) x = x * 10 + (c - '0');
-  if (exponentNegative) x = -x;
-  const cpp_int e = x - static_cast<long>(fractionDigits.size());
-
-  RealTokenModel result;
-  if (!nonzeroDigit || e <= -kModelExponentSaturation) {
-    result.value = ToExtended(0, 1);
-  } else if (e >= kModelExponentSaturation) {
-    result.value.overflow = true;
-  } else {
-    const int exponent = static_cast<int>(e);
-    const int magnitude = exponent < 0 ? -exponent : exponent;
-    // The factors: P(|e| mod 32), then P(32q) and P(512r) where they are not 1.
-    int factors[3] = {magnitude % 32, 32 * (magnitude / 32 % 16), 512 * (magnitude / 512)};
-    Rounded v = m;
-    for (int i = 0; i < 3; ++i) {
-      if (i > 0 && factors[i] == 0) continue;
-      const Ratio a = RatioOf(v);
-      const Ratio p = RatioOf(PowerOfTenModel(factors[i]));
-      v = exponent > 0 ? ToExtended(a.num * p.num, a.den * p.den)
-                       : ToExtended(a.num * p.den, a.den * p.num);
-      if (v.overflow) {
-        result.outcome = TokenOutcome::Overflow;
-        break;
+      if (!wide) {
+        constexpr std::uint64_t kLimit = ~std::uint64_t{0};
+        if (small <= (kLimit - static_cast<std::uint64_t>(d)) / 10) {
+          small = small * 10 + static_cast<std::uint64_t>(d);
+          continue;
+        }
+        wide = true;
+        m = native::Normalise(small, 0);
       }
+      m = PlusDigit(native::RoundWide(native::Wide{m.m} * 10, m.q), d);
     }
-    result.value = v;
   }
-  result.value.negative = negative;
-  return result;
+  const bool nonzero = wide || small != 0;
+
+  // The exponent, saturated far beyond the bounds that matter.
+  constexpr std::int64_t kExponentCap = std::int64_t{1} << 40;
+  std::int64_t x = 0;
+  for (const char c : parts.exponentDigits) {
+    x = x * 10 + (c - '0');
+    if (x > kExponentCap) x = kExponentCap;
+  }
+  if (parts.exponentNegative) x = -x;
+  const std::int64_t e = x - static_cast<std::int64_t>(parts.fractionDigits.size());
+
+  result = RealTokenModel{};
+  result.value.negative = parts.negative;
+  if (!nonzero || e <= -kModelExponentSaturation) return true;  // zero
+  if (e >= kModelExponentSaturation) {
+    result.value.overflow = true;
+    return true;
+  }
+  native::Normal v = wide ? m : native::Normalise(small, 0);
+  const int exponent = static_cast<int>(e);
+  const int magnitude = exponent < 0 ? -exponent : exponent;
+  // The factors: P(|e| mod 32), then P(32q) and P(512r) where they are not 1.
+  const int factors[3] = {magnitude % 32, 32 * (magnitude / 32 % 16), 512 * (magnitude / 512)};
+  for (int i = 0; i < 3; ++i) {
+    if (i > 0 && factors[i] == 0) continue;
+    const native::Normal p = native::PowerOfTen(factors[i]);
+    v = exponent > 0 ? native::Product(v, p) : native::Quotient(v, p);
+    const int b = native::BinaryExponent(v);
+    if (b > kExtended.maxExponent) {
+      result.outcome = TokenOutcome::Overflow;
+      result.value.overflow = true;
+      return true;
+    }
+    if (b <= kExtended.minExponent) return false;  // at or near the subnormals
+  }
+  result.value.significand = v.m;
+  result.value.exponent = v.q;
+  return true;
+}
+#endif
+
+}  // namespace token_detail
+
+// The value of a real token, or its failure.
+inline RealTokenModel ModelRealToken(std::string_view token) {
+  const token_detail::RealTokenParts parts = token_detail::PartsOf(token);
+  if (!parts.valid) {
+    RealTokenModel invalid;
+    invalid.outcome = TokenOutcome::Invalid;
+    return invalid;
+  }
+#if MODEL_NATIVE_EXTENDED
+  RealTokenModel result;
+  if (token_detail::NativeRealToken(parts, result)) return result;
+#endif
+  return reference::ModelRealToken(token);
 }
 
 inline IntegerTokenModel ModelIntegerToken(std::string_view token) {
