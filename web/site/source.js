@@ -20,35 +20,51 @@ const kLibraryParts = [
 // The report's first line, as the program writes it.
 const kReportLine = /Exception (\w+) in module (\S+) at ([0-9A-F]{8})\./;
 
-let source = null;
 let programName = null;
-let pendingReport = null;
+// The source as programs/<name>.source.json has it, once loaded: a promise of it, or of null
+// where it could not be loaded.
+let loading = null;
+// Counts the failures shown and cleared: a failure waiting for the source is not shown once a
+// newer one or a new run has come.
+let generation = 0;
 
 function sourceElement() {
   return document.getElementById('source');
 }
 
-export async function loadSource(name) {
-  programName = name;
+// The file's name, with a place to break the line after each separator of its path.
+function showTitle(file) {
+  const title = document.getElementById('source-title');
+  const parts = file.split('/');
+  title.replaceChildren();
+  parts.forEach((part, index) => {
+    if (index < parts.length - 1) {
+      title.append(`${part}/`, document.createElement('wbr'));
+    } else {
+      title.append(part);
+    }
+  });
+}
+
+async function fetchSource(name) {
   let loaded;
   try {
     const response = await fetch(`programs/${name}.source.json`);
     if (!response.ok) {
       sourceElement().textContent = `The source could not be loaded (${response.status}).`;
-      return;
+      return null;
     }
     loaded = await response.json();
   } catch (error) {
     // Its loading cut off, too, as when the page is left while it loads.
     sourceElement().textContent = `The source could not be loaded: ${error}`;
-    return;
+    return null;
   }
-  source = loaded;
   // The ranges' starts, from the differences stored.
   let start = 0;
-  source.starts = source.starts.map((delta) => (start += delta));
-  document.getElementById('source-title').textContent = source.file;
-  const lines = source.text.replace(/\n$/, '').split('\n');
+  loaded.starts = loaded.starts.map((delta) => (start += delta));
+  showTitle(loaded.file);
+  const lines = loaded.text.replace(/\n$/, '').split('\n');
   const rows = lines.map((text, index) => {
     const row = document.createElement('div');
     row.className = 'line';
@@ -62,11 +78,17 @@ export async function loadSource(name) {
     return row;
   });
   sourceElement().replaceChildren(...rows);
-  if (pendingReport) showFailure(pendingReport);
+  return loaded;
+}
+
+export function loadSource(name) {
+  programName = name;
+  loading = fetchSource(name);
+  return loading;
 }
 
 // The place of a code offset: the last range that starts at or before it.
-function placeOf(offset) {
+function placeOf(source, offset) {
   const starts = source.starts;
   let low = 0;
   let high = starts.length - 1;
@@ -81,16 +103,17 @@ function placeOf(offset) {
   }
   const index = source.ranges[low];
   if (index < 0) return null;
-  const [line, file, name, ...callers] = source.places[index];
+  const [line, file, name, callers, statements] = source.places[index];
   return {
     line: line > 0 ? line : null,
     callers,
+    statements,
     library: file < 0 ? null : {file: source.files[file], function: source.functions[name]},
   };
 }
 
 export function clearFailure() {
-  pendingReport = null;
+  ++generation;
   document.getElementById('failure-place').textContent = '';
   for (const row of sourceElement().querySelectorAll('.line.failing, .line.calling')) {
     row.classList.remove('failing', 'calling');
@@ -106,28 +129,35 @@ function markLine(line, kind) {
   return row;
 }
 
+// "line 7", "lines 7 and 9", "lines 7, 9 and 12".
+function lineList(lines) {
+  if (lines.length === 1) return `line ${lines[0]}`;
+  return `lines ${lines.slice(0, -1).join(', ')} and ${lines[lines.length - 1]}`;
+}
+
 // Finds the failure report in what the program wrote to standard error (its bytes) and marks
-// the statement that its address names. The report itself stays as the program wrote it.
-export function showFailure(errorBytes) {
+// the statement that its address names, once the source is there. The report itself stays as
+// the program wrote it. Resolves to the row of the statement marked (the one that failed, or
+// the first of those that it can have been), or null where none is.
+export async function showFailure(errorBytes) {
   clearFailure();
+  const shown = generation;
   const report = kReportLine.exec(new TextDecoder('latin1').decode(errorBytes));
-  if (!report) return;
-  if (!source) {
-    pendingReport = errorBytes;
-    return;
-  }
+  if (!report || loading === null) return null;
+  const source = await loading;
+  if (!source || shown !== generation) return null;
   const [, failure, moduleName, address] = report;
   const text = document.getElementById('failure-place');
   if (moduleName !== `${programName}.wasm`) {
     text.textContent = `The report names the module ${moduleName}, not this program's.`;
-    return;
+    return null;
   }
-  const place = placeOf(parseInt(address, 16));
+  const place = placeOf(source, parseInt(address, 16));
   const file = source.file.split('/').pop();
   if (!place) {
     text.textContent = `The report's address ${address} (${failure}) is in no line of the ` +
         'program\'s line table.';
-    return;
+    return null;
   }
   let first = null;
   const called = place.callers.length > 0 ?
@@ -140,17 +170,27 @@ export function showFailure(errorBytes) {
   } else {
     const part = kLibraryParts.find(([pattern]) => pattern.test(place.library.file));
     const where = `${place.library.function}, ${place.library.file}`;
-    let words = `${failure} at ${address}: the address lies inside the console library, in ` +
+    let words = `${failure} at ${address}: inside the console library, in ` +
         `${part ? part[1] : 'the library'} (${where}).`;
     if (place.line !== null) {
       words += ` It was called by line ${place.line} of ${file}, the statement that failed ` +
           `(marked in red)${called}.`;
       first = markLine(place.line, 'failing');
+    } else if (place.statements.length === 1) {
+      // The library's routine is reached from one statement of the program alone.
+      words += ` Only line ${place.statements[0]} of ${file} leads there: the statement that ` +
+          'failed (marked in red).';
+      first = markLine(place.statements[0], 'failing');
+    } else if (place.statements.length > 1) {
+      words += ` One of ${lineList(place.statements)} of ${file}, those that lead there, called ` +
+          'it (marked in yellow).';
+      const rows = place.statements.map((line) => markLine(line, 'calling'));
+      first = rows.find((row) => row) || null;
     } else {
       words += ` Which statement of ${file} called it, the address alone does not tell.`;
     }
     text.textContent = words;
   }
   for (const line of place.callers) markLine(line, 'calling');
-  if (first) first.scrollIntoView({block: 'nearest', inline: 'nearest'});
+  return first;
 }
