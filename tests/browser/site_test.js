@@ -503,7 +503,7 @@ const kCases = {
   },
 
   async marked_line_volume_overflow(browser) {
-    if (options.screenshot) await browser.page.setViewportSize({width: 1500, height: 1000});
+    if (options.screenshot) await browser.setViewport(1280, 720);
     await markedLineCase(browser, 'spherevar', ['3.6e102'], 'EOverflow');
     // The source lies beside the terminal where the window is wide enough.
     const [terminalBox, sourceBox] = await browser.page.evaluate(() =>

@@ -14,9 +14,8 @@ const path = require('path');
 const kMark = '@CONTENT_POLICY@';
 
 // The page's own files and nothing else, but for the styles that xterm.js sets in elements of
-// its own (a <style> element made at run time, which no hash can name), and the data: URLs
-// that the browser may make of the page's own images and fonts. No plugins, no <base>, no
-// form that sends anything anywhere.
+// its own (a <style> element made at run time, which no hash can name). No plugins, no <base>,
+// no form that sends anything anywhere.
 function policy(inlineScripts) {
   const hashes = inlineScripts.map(
       (text) => `'sha256-${crypto.createHash('sha256').update(text, 'utf8').digest('base64')}'`);
@@ -24,8 +23,6 @@ function policy(inlineScripts) {
     "default-src 'self'",
     ["script-src 'self'", "'wasm-unsafe-eval'", ...hashes].join(' '),
     "style-src 'self' 'unsafe-inline'",
-    "img-src 'self' data:",
-    "font-src 'self' data:",
     "object-src 'none'",
     "base-uri 'none'",
     "form-action 'none'",

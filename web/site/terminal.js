@@ -333,8 +333,9 @@ function reportBox(terminal) {
 // After a failure: the report in the terminal and the statement marked in the source (`marked`,
 // a row of the source, or null) in view together, and the words about it and the status too
 // where there is room for them. Where the source scrolls in its pane, the marked statement
-// moves up in it as far as that helps; where the window has no room for both, the report comes
-// first.
+// moves up in it as far as that helps; where all of main.cpp shows (beside the console) and
+// the two do not fit the window, the pane becomes as tall as the window at most, and scrolls
+// (until the next run). Where the window has no room for both, the report comes first.
 function revealFailure(marked) {
   const margin = 8;
   // Above the statement in its pane, a part of the line before it.
@@ -347,6 +348,12 @@ function revealFailure(marked) {
   const report = () => reportBox(page.terminal);
   const extra = () => ['failure-place', 'status'].map((id) => document.getElementById(id))
       .filter((element) => element.textContent.trim() !== '').map(box);
+  if (marked && getComputedStyle(pane).maxHeight === 'none') {
+    const both = span([report(), box(marked)].filter((each) => each));
+    if (both.bottom - both.top + 2 * margin > height) {
+      pane.style.maxHeight = `${height - 2 * margin}px`;
+    }
+  }
   if (marked) {
     // First the statement within its pane, where the pane hides it.
     const row = box(marked);
@@ -360,8 +367,12 @@ function revealFailure(marked) {
     const boxes = () => [report(), marked && box(marked), ...(withExtra ? extra() : [])]
         .filter((each) => each);
     if (boxes().length === 0) return;
+    // How far the statement should move up: so far that all fit the window, and where the
+    // top of them is in view already, so far that the page need not scroll.
+    const overflow = (area) => Math.max(area.bottom - area.top + 2 * margin - height,
+                                        area.top >= margin ? area.bottom + margin - height : 0);
     wanted = span(boxes());
-    let excess = wanted.bottom - wanted.top + 2 * margin - height;
+    let excess = overflow(wanted);
     if (excess > 0 && marked) {
       // The pane scrolls the statement up while it is the lowest of them, as far as just
       // below the pane's top.
@@ -374,10 +385,9 @@ function revealFailure(marked) {
       if (rise > 0) {
         pane.scrollTop += rise;
         wanted = span(boxes());
-        excess = wanted.bottom - wanted.top + 2 * margin - height;
       }
     }
-    if (excess <= 0) break;
+    if (wanted.bottom - wanted.top + 2 * margin <= height) break;
   }
   let scroll = 0;
   if (wanted.bottom + margin > height) scroll = wanted.bottom + margin - height;
@@ -578,6 +588,7 @@ async function main() {
     if (current) current.abandon();
     if (master) master.dispose();
     terminal.reset();
+    document.getElementById('source').style.removeProperty('max-height');
     // Backspace at the start of a row that a long line wrapped onto goes back to the end of the
     // row before (xterm's reverse wrap-around), so that the line discipline's erase reaches
     // every character of a long line on a narrow terminal.
