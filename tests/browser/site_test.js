@@ -683,8 +683,8 @@ const kCases = {
   // long line wraps as a terminal of that width wraps it (and Backspace takes it back across
   // the wrap). The heading breaks at a path's separator if at all; "Run again" keeps to one line.
   async report_in_view(browser) {
+    // (spherevar's overflow inside its number reader has the longest words about it.)
     const failures = [
-      {program: 'spherevar', lines: ['3.6e102']},
       {program: 'spherevar', lines: ['1e5000']},
       {program: 'sphereret', lines: ['abc']},
       {program: 'meancalc', lines: ['2', '1e308', '1e308']},
@@ -701,7 +701,8 @@ const kCases = {
         const err = (await browser.transcript()).err.toString('latin1').split('\r\n');
         const view = await browser.page.evaluate(async (report) => {
           // What the page does once the statement is marked has been done, and drawn.
-          await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+          await new Promise(
+              (resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
           const box = (element) => {
             const {top, bottom, left, right} = element.getBoundingClientRect();
             return {top, bottom, left, right};
@@ -773,17 +774,32 @@ const kCases = {
             }
             return tops;
           };
-          const title = lineTops(document.getElementById('source-title'));
+          // The characters after which the heading breaks: as shown, and in a heading too
+          // wide for one line (the path in a larger font).
+          const heading = document.getElementById('source-title');
+          const breaksAfter = () => {
+            const title = lineTops(heading);
+            const breaking = title.slice(0, -1)
+                .filter((entry, index) => title[index + 1][1] > entry[1]);
+            return {text: title.map(([character]) => character).join(''),
+                    after: breaking.map(([character]) => character)};
+          };
+          const shown = breaksAfter();
+          // (A font in which the path is some 1.6 times as wide as the heading: a character of
+          // it is about 0.6 of the font's size wide.)
+          heading.style.fontSize = `${2.6 * heading.clientWidth / shown.text.length}px`;
+          const wide = breaksAfter();
+          heading.style.removeProperty('font-size');
           return {
-            title: title.map(([character]) => character).join(''),
-            after: title.slice(0, -1).filter((entry, index) => title[index + 1][1] > entry[1])
-                .map(([character]) => character),
+            title: shown.text, after: shown.after, wide: wide.after,
             again: new Set(lineTops(document.getElementById('again')).map(([, top]) => top)).size,
           };
         });
         assert.equal(breaks.title, kMainFiles[program], what);
         assert.ok(breaks.after.every((character) => character === '/'),
                   `${what}: the heading breaks after ${JSON.stringify(breaks.after)}`);
+        assert.ok(breaks.wide.length > 0 && breaks.wide.every((character) => character === '/'),
+                  `${what}: a wider heading breaks after ${JSON.stringify(breaks.wide)}`);
         assert.equal(breaks.again, 1, `${what}: "Run again" takes more than one line`);
       }
     }
@@ -801,7 +817,8 @@ const kCases = {
     assert.deepEqual(await browser.screen(),
                      [...wrap('Zadej pozdrav: ' + typed.slice(0, -1)), ...wrap(echo)]);
     await browser.run('greetecho', 'Zadej pozdrav:');
-    await browser.press([...typed.slice(0, -1), ...Array(columns - 20).fill('Backspace'), 'a', 'b']);
+    const erase = Array(columns - 20).fill('Backspace');
+    await browser.press([...typed.slice(0, -1), ...erase, 'a', 'b']);
     await browser.key('Enter');
     await browser.ended();
     const edited = 'x'.repeat(19) + 'ab';

@@ -36,7 +36,8 @@ const {execFileSync} = require('child_process');
 const [modulePath, sourceRoot, mainFile, dwarfdump, symbolizer, objdump, output] =
     process.argv.slice(2);
 if (!output) {
-  console.error('usage: source_page.js MODULE SOURCE_ROOT MAIN DWARFDUMP SYMBOLIZER OBJDUMP OUTPUT');
+  console.error(
+      'usage: source_page.js MODULE SOURCE_ROOT MAIN DWARFDUMP SYMBOLIZER OBJDUMP OUTPUT');
   process.exit(2);
 }
 

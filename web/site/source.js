@@ -2,7 +2,8 @@
 // address lies, marked there. Both come from programs/<name>.source.json, made when the site is
 // built (web/node/source_page.js): the text of main.cpp and a line table that takes a code
 // offset of the module, as a report prints it, to its line of main.cpp, or to the place in the
-// console library that it lies in and the line of main.cpp that called it, where that is known.
+// console library that it lies in and the line of main.cpp that called it, where that is known,
+// or else the lines of main.cpp whose code leads to it.
 
 // What a part of the console library does, by its file, for a learner reading a report.
 const kLibraryParts = [
@@ -16,9 +17,6 @@ const kLibraryParts = [
    'a checked floating-point operation (its overflow or invalid operation)'],
   [/^console\/conversions\//, 'a conversion between numbers and text (its overflow)'],
 ];
-
-// The report's first line, as the program writes it.
-const kReportLine = /Exception (\w+) in module (\S+) at ([0-9A-F]{8})\./;
 
 let programName = null;
 // The source as programs/<name>.source.json has it, once loaded: a promise of it, or of null
@@ -135,18 +133,18 @@ function lineList(lines) {
   return `lines ${lines.slice(0, -1).join(', ')} and ${lines[lines.length - 1]}`;
 }
 
-// Finds the failure report in what the program wrote to standard error (its bytes) and marks
-// the statement that its address names, once the source is there. The report itself stays as
-// the program wrote it. Resolves to the row of the statement marked (the one that failed, or
-// the first of those that it can have been), or null where none is.
-export async function showFailure(errorBytes) {
+// Marks the statement that a failure report's address names, once the source is there: the
+// report is {failure, module, address} as its first line gives them (the failure's class, the
+// module's name, the code offset in hexadecimal), or null for none. The report itself stays in
+// the terminal as the program wrote it. Resolves to the row of the statement marked (the one
+// that failed, or the first of those that it can have been), or null where none is.
+export async function showFailure(report) {
   clearFailure();
   const shown = generation;
-  const report = kReportLine.exec(new TextDecoder('latin1').decode(errorBytes));
   if (!report || loading === null) return null;
   const source = await loading;
   if (!source || shown !== generation) return null;
-  const [, failure, moduleName, address] = report;
+  const {failure, module: moduleName, address} = report;
   const text = document.getElementById('failure-place');
   if (moduleName !== `${programName}.wasm`) {
     text.textContent = `The report names the module ${moduleName}, not this program's.`;

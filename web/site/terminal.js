@@ -144,6 +144,7 @@ class Run {
     this.input = [];  // delivered lines (Uint8Array) and kEndOfInput, in order
     this.readSize = 0;  // the size of the read the program waits in, 0 while it waits in none
     this.ended = false;
+    this.abandoned = false;  // a newer run has taken over the terminal
     // The buffer shared with the Worker, from its first message.
     this.control = null;
     this.data = null;
@@ -276,11 +277,13 @@ class Run {
     this.slave.ioctl('TCSETS', quietTermios());
     // A failure report's address, marked in the program's source; then the report and the
     // marked statement are brought into view together.
-    const errors = Uint8Array.from(page.transcript.err);
+    const errors = new TextDecoder('latin1').decode(Uint8Array.from(page.transcript.err));
+    const found = kReportLine.exec(errors);
+    const report = found && {failure: found[1], module: found[2], address: found[3]};
     sourcePanel.load();
-    const marked = sourcePanel.whenLoaded((source) => source.showFailure(errors));
+    const marked = sourcePanel.whenLoaded((source) => source.showFailure(report));
     whenShown(() => {
-      const failed = kReportLine.test(new TextDecoder('latin1').decode(errors));
+      const failed = report !== null;
       this.onEnd(message, code, failed);
       if (!failed) return;
       marked.then((row) => {
@@ -290,8 +293,9 @@ class Run {
   }
 }
 
-// A failure report's first line, as the program writes it.
-const kReportLine = /Exception \w+ in module \S+ at [0-9A-F]{8}\./;
+// A failure report's first line, as the program writes it: the failure's class, the module and
+// the code offset.
+const kReportLine = /Exception (\w+) in module (\S+) at ([0-9A-F]{8})\./;
 
 // The terminal's rows that show the failure report, as a box on the screen: from the row where
 // its first line begins to the last row of the message line after it; null where the terminal
