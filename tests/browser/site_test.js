@@ -681,7 +681,8 @@ const kCases = {
   // again has the focus; nothing scrolls sideways. At 1280 px the source lies beside the
   // terminal; at 360 px the terminal's columns fit its width at a font of 11 px or more, and a
   // long line wraps as a terminal of that width wraps it (and Backspace takes it back across
-  // the wrap). The heading breaks at a path's separator if at all; "Run again" keeps to one line.
+  // the wrap). The heading breaks at a path's separator if at all; "Run again" keeps to one line;
+  // the file input's labels stay beside their controls.
   async report_in_view(browser) {
     // (spherevar's overflow inside its number reader has the longest words about it.)
     const failures = [
@@ -732,6 +733,15 @@ const kCases = {
             source: box(document.querySelector('.source-side')),
             fontSize: window.consolePage.terminal.options.fontSize,
             focus: document.activeElement.id,
+            // Each label of the file input's box beside its control: the label's middle within
+            // the control's height, the label before it.
+            fields: ['input-file', 'example'].map((id) => {
+              const label = box(document.querySelector(`label[for="${id}"]`));
+              const control = box(document.getElementById(id));
+              const middle = (label.top + label.bottom) / 2;
+              return middle > control.top && middle < control.bottom &&
+                  label.right <= control.left;
+            }),
           };
         }, err.slice(0, 2));
         const shown = JSON.stringify(view);
@@ -752,6 +762,7 @@ const kCases = {
         assert.ok(view.frame.scrollWidth <= view.frame.clientWidth,
                   `${what}: the terminal scrolls sideways: ${shown}`);
         assert.ok(view.screen.right <= view.terminal.right, `${what}: ${shown}`);
+        assert.deepEqual(view.fields, [true, true], `${what}: a label apart from its control`);
         if (width === 1280) {
           assert.equal(view.columns, 80, what);
           assert.ok(view.source.left >= view.terminal.right,
