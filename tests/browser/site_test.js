@@ -73,6 +73,16 @@ class Browser {
     browser.page.on('console', (message) => {
       if (message.type() === 'error') browser.errors.push(message.text());
     });
+    // Whatever the pages' Content-Security-Policy refuses is an error of the page's (Firefox
+    // does not hand its own report of it to the driver).
+    const reportRefusals = () => addEventListener('securitypolicyviolation', (event) =>
+      console.error(`refused by the policy: ${event.violatedDirective} ${event.blockedURI}` +
+                    ` ${event.sample}`));
+    if (options.browser === 'chromium') {
+      await context.addInitScript(reportRefusals);
+    } else {
+      await browser.page.evaluateOnNewDocument(reportRefusals);
+    }
     return browser;
   }
 
@@ -87,6 +97,15 @@ class Browser {
   async close() {
     await this.context.close();
     fs.rmSync(this.profile, {recursive: true, force: true});
+  }
+
+  // Sets the window's size in CSS pixels.
+  async setViewport(width, height) {
+    if (options.browser === 'chromium') {
+      await this.page.setViewportSize({width, height});
+    } else {
+      await this.page.setViewport({width, height});
+    }
   }
 
   // Waits until `condition` holds in the page (the two drivers take the timeout differently).
@@ -484,7 +503,7 @@ const kCases = {
   },
 
   async marked_line_volume_overflow(browser) {
-    if (options.screenshot) await browser.page.setViewportSize({width: 1500, height: 1000});
+    if (options.screenshot) await browser.setViewport(1280, 720);
     await markedLineCase(browser, 'spherevar', ['3.6e102'], 'EOverflow');
     // The source lies beside the terminal where the window is wide enough.
     const [terminalBox, sourceBox] = await browser.page.evaluate(() =>
@@ -526,7 +545,17 @@ const kCases = {
     assert.match(marked.words, /inside the console library, in a number reader/);
     assert.ok(marked.words.includes(chain[0].file), marked.words);
     const inMain = chain.filter((frame) => frame.file === kMainFiles.spherevar);
-    assert.deepEqual(marked.failing, inMain.length > 0 ? [inMain[0].line] : [], marked.words);
+    if (inMain.length > 0) {
+      assert.deepEqual(marked.failing, [inMain[0].line], marked.words);
+    } else {
+      // Where the chain stays in the library, the page names the statement whose code leads
+      // to that routine of the library: in spherevar the one statement that reads a number.
+      assert.match(marked.words, /Only line \d+ of main\.cpp leads there: the statement that/);
+      assert.equal(marked.failing.length, 1, marked.words);
+      const source = fs.readFileSync(path.join(options.source, kMainFiles.spherevar), 'utf8');
+      assert.equal(source.split('\n')[marked.failing[0] - 1].trim(),
+                   'radius = StoreDouble(ReadReal()); SkipLine(); CheckIo();');
+    }
   },
 
   // A file as meancalc's standard input: 10,000 numbers give the bytes that the program gives
@@ -647,28 +676,167 @@ const kCases = {
               `the terminal's picture is ${width} px wide: ${JSON.stringify(box)}`);
   },
 
-  // A window 360 px wide: the page keeps to its width; the terminal scrolls inside its frame.
-  async narrow_window(browser) {
-    for (const width of [360, 500]) {
-      if (options.browser === 'chromium') {
-        await browser.page.setViewportSize({width, height: 740});
-      } else {
-        await browser.page.setViewport({width, height: 740});
+  // A failure in each numeric program at 1280×720 and at 360×640: the report's rows and the
+  // statement marked in the source lie within the window, and the button that runs the program
+  // again has the focus; nothing scrolls sideways. At 1280 px the source lies beside the
+  // terminal; at 360 px the terminal's columns fit its width at a font of 11 px or more, and a
+  // long line wraps as a terminal of that width wraps it (and Backspace takes it back across
+  // the wrap). The heading breaks at a path's separator if at all; "Run again" keeps to one line;
+  // the file input's labels stay beside their controls.
+  async report_in_view(browser) {
+    // (spherevar's overflow inside its number reader has the longest words about it.)
+    const failures = [
+      {program: 'spherevar', lines: ['1e5000']},
+      {program: 'sphereret', lines: ['abc']},
+      {program: 'meancalc', lines: ['2', '1e308', '1e308']},
+    ];
+    for (const [width, height] of [[1280, 720], [360, 640]]) {
+      await browser.setViewport(width, height);
+      for (const {program, lines} of failures) {
+        const what = `${width}×${height}, ${program} ${lines.join(' ')}`;
+        await browser.run(program, kDialogues[program].prompt.trimEnd());
+        for (const line of lines) await browser.typeLine(line);
+        const ended = await browser.ended();
+        assert.equal(ended.code, 1, `${what}: ${ended.status}`);
+        await browser.waitFor(() => document.querySelector('#source .line.failing'));
+        const err = (await browser.transcript()).err.toString('latin1').split('\r\n');
+        const view = await browser.page.evaluate(async (report) => {
+          // What the page does once the statement is marked has been done, and drawn.
+          await new Promise(
+              (resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+          const box = (element) => {
+            const {top, bottom, left, right} = element.getBoundingClientRect();
+            return {top, bottom, left, right};
+          };
+          // The report's rows: from the row where its first line starts, as many as its two
+          // lines take at the terminal's width.
+          const rows = Array.from(document.querySelectorAll('#terminal .xterm-rows > div'));
+          const texts = rows.map((row) => row.textContent.replace(/\u00a0/g, ' '));
+          const columns = window.consolePage.terminal.cols;
+          const first = texts.findIndex((text) => text.startsWith('Exception '));
+          const count = report.reduce((sum, line) => sum + Math.ceil(line.length / columns), 0);
+          const frame = document.getElementById('terminal-frame');
+          return {
+            first,
+            shown: texts.slice(first, first + count).map((text) => text.trimEnd()),
+            columns,
+            reportTop: first < 0 ? null : box(rows[first]).top,
+            reportBottom: first < 0 ? null : box(rows[first + count - 1]).bottom,
+            marked: box(document.querySelector('#source .line.failing')),
+            pane: box(document.getElementById('source')),
+            window: {width: document.documentElement.clientWidth,
+                     height: document.documentElement.clientHeight},
+            page: {scrollWidth: document.documentElement.scrollWidth, scrollX: window.scrollX},
+            frame: {scrollWidth: frame.scrollWidth, clientWidth: frame.clientWidth},
+            terminal: box(document.getElementById('terminal')),
+            screen: box(document.querySelector('#terminal .xterm-screen')),
+            source: box(document.querySelector('.source-side')),
+            fontSize: window.consolePage.terminal.options.fontSize,
+            focus: document.activeElement.id,
+            // Each label of the file input's box beside its control: the label's middle within
+            // the control's height, the label before it.
+            fields: ['input-file', 'example'].map((id) => {
+              const label = box(document.querySelector(`label[for="${id}"]`));
+              const control = box(document.getElementById(id));
+              const middle = (label.top + label.bottom) / 2;
+              return middle > control.top && middle < control.bottom &&
+                  label.right <= control.left;
+            }),
+          };
+        }, err.slice(0, 2));
+        const shown = JSON.stringify(view);
+        assert.ok(view.first >= 0, `${what}: no report on the screen: ${shown}`);
+        // The rows hold the report's two lines, wrapped at the terminal's width.
+        const wrapped = err.slice(0, 2).flatMap((line) =>
+          line.match(new RegExp(`.{1,${view.columns}}`, 'g')).map((row) => row.trimEnd()));
+        assert.deepEqual(view.shown, wrapped, what);
+        assert.ok(view.reportTop >= 0 && view.reportBottom <= view.window.height,
+                  `${what}: the report is out of view: ${shown}`);
+        assert.ok(view.marked.top >= 0 && view.marked.bottom <= view.window.height,
+                  `${what}: the marked statement is out of view: ${shown}`);
+        assert.ok(view.marked.top >= view.pane.top && view.marked.bottom <= view.pane.bottom,
+                  `${what}: the marked statement is hidden in its pane: ${shown}`);
+        assert.equal(view.focus, 'again', what);
+        assert.ok(view.page.scrollWidth <= view.window.width && view.page.scrollX === 0,
+                  `${what}: the page scrolls sideways: ${shown}`);
+        assert.ok(view.frame.scrollWidth <= view.frame.clientWidth,
+                  `${what}: the terminal scrolls sideways: ${shown}`);
+        assert.ok(view.screen.right <= view.terminal.right, `${what}: ${shown}`);
+        assert.deepEqual(view.fields, [true, true], `${what}: a label apart from its control`);
+        if (width === 1280) {
+          assert.equal(view.columns, 80, what);
+          assert.ok(view.source.left >= view.terminal.right,
+                    `${what}: the source is not beside the terminal: ${shown}`);
+        } else {
+          assert.ok(view.fontSize >= 11 && view.columns < 80, `${what}: ${shown}`);
+        }
+        // The heading breaks only after a path's separator; the button's label keeps to a line.
+        const breaks = await browser.page.evaluate(() => {
+          const lineTops = (element) => {
+            const tops = [];
+            const walker = document.createTreeWalker(element, NodeFilter.SHOW_TEXT);
+            for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+              for (let index = 0; index < node.length; ++index) {
+                const range = document.createRange();
+                range.setStart(node, index);
+                range.setEnd(node, index + 1);
+                tops.push([node.data[index], Math.round(range.getBoundingClientRect().top)]);
+              }
+            }
+            return tops;
+          };
+          // The characters after which the heading breaks: as shown, and in a heading too
+          // wide for one line (the path in a larger font).
+          const heading = document.getElementById('source-title');
+          const breaksAfter = () => {
+            const title = lineTops(heading);
+            const breaking = title.slice(0, -1)
+                .filter((entry, index) => title[index + 1][1] > entry[1]);
+            return {text: title.map(([character]) => character).join(''),
+                    after: breaking.map(([character]) => character)};
+          };
+          const shown = breaksAfter();
+          // (A font in which the path is some 1.6 times as wide as the heading: a character of
+          // it is about 0.6 of the font's size wide.)
+          heading.style.fontSize = `${2.6 * heading.clientWidth / shown.text.length}px`;
+          const wide = breaksAfter();
+          heading.style.removeProperty('font-size');
+          return {
+            title: shown.text, after: shown.after, wide: wide.after,
+            again: new Set(lineTops(document.getElementById('again')).map(([, top]) => top)).size,
+          };
+        });
+        assert.equal(breaks.title, kMainFiles[program], what);
+        assert.ok(breaks.after.every((character) => character === '/'),
+                  `${what}: the heading breaks after ${JSON.stringify(breaks.after)}`);
+        assert.ok(breaks.wide.length > 0 && breaks.wide.every((character) => character === '/'),
+                  `${what}: a wider heading breaks after ${JSON.stringify(breaks.wide)}`);
+        assert.equal(breaks.again, 1, `${what}: "Run again" takes more than one line`);
       }
-      await browser.run('spherevar', 'Zadej polomer:');
-      const sizes = await browser.page.evaluate(() => ({
-        page: document.documentElement.scrollWidth,
-        window: document.documentElement.clientWidth,
-        frame: document.getElementById('terminal-frame').clientWidth,
-        columns: window.consolePage.terminal.cols,
-      }));
-      assert.ok(sizes.page <= sizes.window, `${width} px: ${JSON.stringify(sizes)}`);
-      assert.ok(sizes.frame <= sizes.window);
-      assert.equal(sizes.columns, 80);
-      await browser.typeLine('5');
-      await browser.waitForScreen((rows) => rows[1] === 'Pro r= 5.00 je V=523.60',
-                                  'the result line');
     }
+
+    // At 360 px a line longer than the terminal's width wraps, and Backspace erases back across
+    // the wrap: the screen shows the line as edited, and the program receives it.
+    await browser.run('greetecho', 'Zadej pozdrav:');
+    const columns = await browser.page.evaluate(() => window.consolePage.terminal.cols);
+    const typed = 'x'.repeat(columns);
+    await browser.typeLine(typed.slice(0, -1));
+    const ended = await browser.ended();
+    assert.equal(ended.code, 0, ended.status);
+    const echo = 'Zadany pozdrav je:' + typed.slice(0, -1);
+    const wrap = (line) => line.match(new RegExp(`.{1,${columns}}`, 'g'));
+    assert.deepEqual(await browser.screen(),
+                     [...wrap('Zadej pozdrav: ' + typed.slice(0, -1)), ...wrap(echo)]);
+    await browser.run('greetecho', 'Zadej pozdrav:');
+    const erase = Array(columns - 20).fill('Backspace');
+    await browser.press([...typed.slice(0, -1), ...erase, 'a', 'b']);
+    await browser.key('Enter');
+    await browser.ended();
+    const edited = 'x'.repeat(19) + 'ab';
+    assert.equal((await browser.transcript()).out.toString('latin1'),
+                 `Zadej pozdrav: Zadany pozdrav je:${edited}\r\n`);
+    assert.deepEqual(await browser.screen(),
+                     [`Zadej pozdrav: ${edited}`, `Zadany pozdrav je:${edited}`]);
   },
 
   // Ctrl+C stops the program: ^C where the cursor stood, the exit code in the status.
@@ -682,11 +850,21 @@ const kCases = {
   },
 
   // Opened at the address that a server listening on all addresses prints (0.0.0.0), where the
-  // browser cannot isolate the page: it names the address to open instead, and shows no
-  // console.
+  // browser cannot isolate the page: the index and a program's page name the address to open
+  // instead, the same page at localhost, and a program's page shows no console.
   async isolation_address(browser) {
     const port = new URL(browser.origin).port;
     const elsewhere = `http://0.0.0.0:${port}`;
+    await browser.page.goto(`${elsewhere}/index.html`);
+    await browser.waitFor(() => !document.getElementById('address-warning').hidden);
+    const warning = await browser.page.evaluate(() => ({
+      text: document.getElementById('address-warning').textContent,
+      link: document.querySelector('#address-warning a').href,
+    }));
+    assert.match(warning.text, /^The programs cannot run from this address/);
+    assert.ok(warning.text.endsWith(`Open http://localhost:${port}/index.html instead.`),
+              warning.text);
+    assert.equal(warning.link, `http://localhost:${port}/index.html`);
     await browser.page.goto(`${elsewhere}/run.html?program=meancalc`);
     await browser.waitFor(() => /cannot run/.test(
         document.getElementById('status-text').textContent));
@@ -695,14 +873,98 @@ const kCases = {
       link: document.querySelector('#status-text a').href,
       frame: document.getElementById('terminal-frame').getBoundingClientRect().height,
     }));
-    assert.match(shown.status, new RegExp(`Open http://localhost:${port}/ instead\\.$`));
-    assert.equal(shown.link, `http://localhost:${port}/run.html?program=meancalc`);
+    const there = `http://localhost:${port}/run.html?program=meancalc`;
+    assert.ok(shown.status.endsWith(`Open ${there} instead.`), shown.status);
+    assert.equal(shown.link, there);
     assert.equal(shown.frame, 0, 'an empty terminal is shown');
     // The address it names runs the program.
     await browser.page.goto(shown.link);
     await browser.waitForScreen((rows) => rows.join('\n') === 'Zadej pocet cisel', 'the prompt');
     browser.requests = browser.requests.filter(
         (url) => !url.startsWith(`${elsewhere}/`) && !url.startsWith(`http://localhost:${port}/`));
+  },
+
+  // Each page carries a Content-Security-Policy that allows its own files' scripts, its inline
+  // scripts by their hashes, and WebAssembly (every other case runs the pages under it, and
+  // fails on anything that it refuses): an inline script that it does not list and an inline
+  // handler are refused. A hyperlink in a program's output (OSC 8), here from a file
+  // as greetecho's input, is shown as its text and opens nothing when clicked.
+  async content_policy(browser) {
+    const crypto = require('crypto');
+    for (const address of ['index.html', 'run.html?program=greetecho']) {
+      if (address === 'index.html') {
+        await browser.openIndex();
+        assert.ok(await browser.page.evaluate(
+            () => document.getElementById('address-warning').hidden), 'a warning at localhost');
+      } else {
+        await browser.run('greetecho', 'Zadej pozdrav:');
+      }
+      const page = await browser.page.evaluate(() => ({
+        policy: document.querySelector('meta[http-equiv="Content-Security-Policy"]').content,
+        inline: Array.from(document.querySelectorAll('script:not([src])'), (script) => script.text),
+      }));
+      const scripts = /(?:^|;\s*)script-src ([^;]*)/.exec(page.policy);
+      assert.ok(scripts, page.policy);
+      const hashes = page.inline.map((text) =>
+        `'sha256-${crypto.createHash('sha256').update(text, 'utf8').digest('base64')}'`);
+      assert.deepEqual(scripts[1].split(' ').sort(),
+                       ["'self'", "'wasm-unsafe-eval'", ...hashes].sort(), address);
+      assert.match(page.policy, /(^|; )default-src 'self'(;|$)/);
+      const errors = browser.errors.length;
+      const refused = await browser.page.evaluate(async () => {
+        const seen = [];
+        addEventListener('securitypolicyviolation', (event) => seen.push(event.violatedDirective));
+        const script = document.createElement('script');
+        script.textContent = 'window.unlisted = true;';
+        document.head.append(script);
+        const button = document.createElement('button');
+        button.setAttribute('onclick', 'window.handler = true;');
+        document.body.append(button);
+        button.click();
+        button.remove();
+        // The reports of what was refused come as events of their own.
+        await new Promise((resolve) => setTimeout(resolve, 100));
+        return {unlisted: window.unlisted === true, handler: window.handler === true,
+                seen: seen.sort()};
+      });
+      assert.deepEqual(refused, {unlisted: false, handler: false,
+                                 seen: ['script-src-attr', 'script-src-elem']}, address);
+      // What was refused here, as the browser and the page report it, is no fault of the page.
+      assert.ok(browser.errors.length > errors);
+      browser.errors.splice(errors);
+    }
+
+    const link = 'http://127.0.0.1:9/from-the-input';
+    await browser.pickFile('link.txt', Buffer.from(`\x1b]8;;${link}\x07here\x1b]8;;\x07\n`));
+    await browser.waitFor(() => /link\.txt as its standard input|exit code/.test(
+        document.getElementById('status-text').textContent));
+    const ended = await browser.ended();
+    assert.equal(ended.code, 0, ended.status);
+    assert.deepEqual(await browser.screen(), ['Zadej pozdrav: Zadany pozdrav je:here']);
+    await browser.page.evaluate(() => {
+      window.opened = [];
+      window.confirm = (text) => {
+        window.opened.push(`confirm: ${text}`);
+        return true;
+      };
+      window.open = (...where) => {
+        window.opened.push(`open: ${where}`);
+        return null;
+      };
+    });
+    const at = await browser.page.evaluate(() => {
+      const screen = document.querySelector('#terminal .xterm-screen').getBoundingClientRect();
+      const terminal = window.consolePage.terminal;
+      const column = 'Zadej pozdrav: Zadany pozdrav je:'.length + 1;
+      return {x: screen.left + (column + 0.5) * screen.width / terminal.cols,
+              y: screen.top + 0.5 * screen.height / terminal.rows};
+    });
+    await browser.page.mouse.move(at.x - 20, at.y);
+    await browser.page.mouse.move(at.x, at.y);
+    await browser.page.mouse.click(at.x, at.y);
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    assert.deepEqual(await browser.page.evaluate(() => window.opened), []);
+    assert.ok(browser.requests.every((url) => !url.includes('from-the-input')));
   },
 
   // A program that cannot run, its module missing or not a module, or its loader missing: the

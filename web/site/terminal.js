@@ -102,10 +102,11 @@ const sourcePanel = {
       document.getElementById('source').textContent = `The source could not be loaded: ${error}`;
     });
   },
-  // Runs `action` with the module once it is there; nothing before it is loaded, nor where it
-  // could not be loaded (which load() has said).
+  // Runs `action` with the module once it is there, and resolves to what it gives; nothing
+  // before it is loaded, nor where it could not be loaded (which load() has said): null then.
   whenLoaded(action) {
-    if (this.module !== null) this.module.then(action, () => {});
+    if (this.module === null) return Promise.resolve(null);
+    return this.module.then(action, () => null);
   },
 };
 
@@ -143,6 +144,7 @@ class Run {
     this.input = [];  // delivered lines (Uint8Array) and kEndOfInput, in order
     this.readSize = 0;  // the size of the read the program waits in, 0 while it waits in none
     this.ended = false;
+    this.abandoned = false;  // a newer run has taken over the terminal
     // The buffer shared with the Worker, from its first message.
     this.control = null;
     this.data = null;
@@ -259,6 +261,7 @@ class Run {
 
   // Leaves the run for a new one: its Worker goes, and nothing of it reaches the page any more.
   abandon() {
+    this.abandoned = true;
     if (this.ended) return;
     this.ended = true;
     this.worker.terminate();
@@ -272,12 +275,128 @@ class Run {
     page.waitingForInput = false;
     this.worker.terminate();
     this.slave.ioctl('TCSETS', quietTermios());
-    // A failure report's address, marked in the program's source.
-    const errors = Uint8Array.from(page.transcript.err);
+    // A failure report's address, marked in the program's source; then the report and the
+    // marked statement are brought into view together.
+    const errors = new TextDecoder('latin1').decode(Uint8Array.from(page.transcript.err));
+    const found = kReportLine.exec(errors);
+    const report = found && {failure: found[1], module: found[2], address: found[3]};
     sourcePanel.load();
-    sourcePanel.whenLoaded((source) => source.showFailure(errors));
-    whenShown(() => this.onEnd(message, code));
+    const marked = sourcePanel.whenLoaded((source) => source.showFailure(report));
+    whenShown(() => {
+      const failed = report !== null;
+      this.onEnd(message, code, failed);
+      if (!failed) return;
+      marked.then((row) => {
+        if (!this.abandoned) revealFailure(row);
+      });
+    });
   }
+}
+
+// A failure report's first line, as the program writes it: the failure's class, the module and
+// the code offset.
+const kReportLine = /Exception (\w+) in module (\S+) at ([0-9A-F]{8})\./;
+
+// The terminal's rows that show the failure report, as a box on the screen: from the row where
+// its first line begins to the last row of the message line after it; null where the terminal
+// shows no report. The terminal's view is moved to it where it lies in the scrollback.
+function reportBox(terminal) {
+  const buffer = terminal.buffer.active;
+  // The lines as the program wrote them, each from its first row to its last, from the end.
+  let end = buffer.length - 1;
+  let after = null;  // the line after the one looked at: [first row, last row]
+  while (end >= 0) {
+    let start = end;
+    while (start > 0 && buffer.getLine(start).isWrapped) --start;
+    let text = '';
+    for (let row = start; row <= end; ++row) {
+      text += buffer.getLine(row).translateToString(row === end);
+    }
+    const report = kReportLine.exec(text);
+    if (report && after !== null) {
+      const first = start + Math.floor(report.index / terminal.cols);
+      const last = after[1];
+      if (first < buffer.viewportY) {
+        terminal.scrollToLine(first);
+      } else if (last >= buffer.viewportY + terminal.rows) {
+        terminal.scrollToLine(Math.min(first, last - terminal.rows + 1));
+      }
+      const screen = terminal.element.querySelector('.xterm-screen').getBoundingClientRect();
+      const rowHeight = screen.height / terminal.rows;
+      const top = screen.top + (first - buffer.viewportY) * rowHeight;
+      const bottom = screen.top + (Math.min(last, buffer.viewportY + terminal.rows - 1) + 1 -
+                                   buffer.viewportY) * rowHeight;
+      return {top, bottom};
+    }
+    if (text.trim() !== '') after = [start, end];
+    end = start - 1;
+  }
+  return null;
+}
+
+// After a failure: the report in the terminal and the statement marked in the source (`marked`,
+// a row of the source, or null) in view together, and the words about it and the status too
+// where there is room for them. Where the source scrolls in its pane, the marked statement
+// moves up in it as far as that helps; where all of main.cpp shows (beside the console) and
+// the two do not fit the window, the pane becomes as tall as the window at most, and scrolls
+// (until the next run). Where the window has no room for both, the report comes first.
+function revealFailure(marked) {
+  const margin = 8;
+  // Above the statement in its pane, a part of the line before it.
+  const context = 12;
+  const height = document.documentElement.clientHeight;
+  const pane = document.getElementById('source');
+  const box = (element) => element.getBoundingClientRect();
+  const span = (boxes) => ({top: Math.min(...boxes.map((each) => each.top)),
+                            bottom: Math.max(...boxes.map((each) => each.bottom))});
+  const report = () => reportBox(page.terminal);
+  const extra = () => ['failure-place', 'status'].map((id) => document.getElementById(id))
+      .filter((element) => element.textContent.trim() !== '').map(box);
+  if (marked && getComputedStyle(pane).maxHeight === 'none') {
+    const both = span([report(), box(marked)].filter((each) => each));
+    if (both.bottom - both.top + 2 * margin > height) {
+      pane.style.maxHeight = `${height - 2 * margin}px`;
+    }
+  }
+  if (marked) {
+    // First the statement within its pane, where the pane hides it.
+    const row = box(marked);
+    const inner = box(pane);
+    if (row.top < inner.top || row.bottom > inner.bottom) {
+      pane.scrollTop += row.top - inner.top - context;
+    }
+  }
+  let wanted = null;
+  for (const withExtra of [true, false]) {
+    const boxes = () => [report(), marked && box(marked), ...(withExtra ? extra() : [])]
+        .filter((each) => each);
+    if (boxes().length === 0) return;
+    // How far the statement should move up: so far that all fit the window, and where the
+    // top of them is in view already, so far that the page need not scroll.
+    const overflow = (area) => Math.max(area.bottom - area.top + 2 * margin - height,
+                                        area.top >= margin ? area.bottom + margin - height : 0);
+    wanted = span(boxes());
+    let excess = overflow(wanted);
+    if (excess > 0 && marked) {
+      // The pane scrolls the statement up while it is the lowest of them, as far as just
+      // below the pane's top.
+      const row = box(marked);
+      const others = boxes().filter((each) => each.bottom < row.bottom);
+      const lowest = others.length > 0 ? span(others).bottom : -Infinity;
+      const rise = Math.min(excess, row.bottom - lowest,
+                            row.top - (box(pane).top + pane.clientTop) - context,
+                            pane.scrollHeight - pane.clientHeight - pane.scrollTop);
+      if (rise > 0) {
+        pane.scrollTop += rise;
+        wanted = span(boxes());
+      }
+    }
+    if (wanted.bottom - wanted.top + 2 * margin <= height) break;
+  }
+  let scroll = 0;
+  if (wanted.bottom + margin > height) scroll = wanted.bottom + margin - height;
+  if (wanted.top - scroll < margin) scroll = wanted.top - margin;
+  if (scroll !== 0) window.scrollBy({top: scroll, behavior: 'instant'});
 }
 
 // A buffer shared with a Worker needs a page isolated from other origins. Where the server does
@@ -317,7 +436,7 @@ function explainIsolation() {
     there.hostname = 'localhost';
     const link = document.createElement('a');
     link.href = there.href;
-    link.textContent = `http://localhost${here.port ? ':' + here.port : ''}/`;
+    link.textContent = there.href;
     status.append(local ? 'Open ' : 'If the server runs on this computer, open ', link,
                   local ? ' instead.' : ' instead; otherwise serve the site over https.');
   } else {
@@ -329,11 +448,58 @@ function explainIsolation() {
   }
 }
 
-// The terminal's font size: 16 px where the window is wide enough for 80 columns, smaller on a
-// narrower one down to 11 px; below that the terminal scrolls sideways inside its frame.
-function fontSizeFor(width) {
-  const available = width - 48;  // the page's and the frame's margins
-  return Math.max(11, Math.min(16, Math.floor(available / (80 * 0.61))));
+// The terminal's size: 80 columns and 24 rows at the largest font from 16 px down to 11 px whose
+// 80 columns fit the width that the page gives the terminal. Where not even 11 px fits 80
+// columns (a phone's screen), as many columns as fit at 11 px, and as many rows as fit in two
+// fifths of the window's height (12 at least), so that the report of a failure and the
+// statement marked in the source below the terminal can be seen together. A longer line
+// wraps, as on a console of that width; the programs' bytes are the same at any size.
+const kColumns = 80;
+const kRows = 24;
+const kLargestFont = 16;
+const kSmallestFont = 11;
+const kFewestColumns = 20;
+const kFewestRows = 12;
+const kNarrowRowsShare = 0.4;
+const kFontFamily = 'monospace';
+// The window's width from which site.css puts the source beside the console.
+const kSourceBeside = '(min-width: 64rem)';
+
+// The width and height of a character cell at `size` px, as xterm.js measures them: the width
+// of a W, and the font's height.
+let measure = null;
+function cell(size) {
+  if (measure === null) measure = document.createElement('canvas').getContext('2d');
+  measure.font = `${size}px ${kFontFamily}`;
+  const metrics = measure.measureText('W');
+  return {width: metrics.width,
+          height: Math.ceil(metrics.fontBoundingBoxAscent + metrics.fontBoundingBoxDescent)};
+}
+
+// The font size and the columns that fit the terminal's share of the page: the workbench's
+// width, less the source's least width and the gap before it where the source is beside it,
+// less the terminal's padding and the room for its scrollbar (site.css has all of them).
+function terminalSize() {
+  const workbench = document.querySelector('.workbench');
+  const terminal = getComputedStyle(document.getElementById('terminal'));
+  let width = workbench.clientWidth - parseFloat(terminal.paddingLeft) -
+      parseFloat(terminal.paddingRight) - parseFloat(terminal.getPropertyValue('--scrollbar-room'));
+  if (matchMedia(kSourceBeside).matches) {
+    width -= parseFloat(getComputedStyle(workbench).columnGap) +
+        parseFloat(getComputedStyle(document.querySelector('.source-side')).minWidth);
+  }
+  for (let size = kLargestFont; size >= kSmallestFont; --size) {
+    if (Math.ceil(kColumns * cell(size).width) <= width) {
+      return {fontSize: size, columns: kColumns, rows: kRows};
+    }
+  }
+  const smallest = cell(kSmallestFont);
+  const columns = Math.floor(width / smallest.width);
+  const rows = Math.floor(document.documentElement.clientHeight * kNarrowRowsShare /
+                          smallest.height);
+  return {fontSize: kSmallestFont,
+          columns: Math.max(kFewestColumns, Math.min(kColumns, columns)),
+          rows: Math.max(kFewestRows, Math.min(kRows, rows))};
 }
 
 // Saves the dialogue as a text file, its bytes as they came: typed lines with the CR LF that
@@ -381,21 +547,32 @@ async function main() {
     await new Promise((resolve) => addEventListener('DOMContentLoaded', resolve, {once: true}));
   }
 
+  const size = terminalSize();
   const terminal = new Terminal({
-    rows: 24,
-    cols: 80,
+    rows: size.rows,
+    cols: size.columns,
     cursorBlink: true,
     screenReaderMode: true,
-    fontFamily: 'monospace',
-    fontSize: fontSizeFor(document.documentElement.clientWidth),
+    fontFamily: kFontFamily,
+    fontSize: size.fontSize,
     theme: {red: '#ff5f5f'},
   });
   page.terminal = terminal;
   terminal.open(document.getElementById('terminal'));
   performance.mark('console-terminal-open');
+  // A hyperlink in the output (OSC 8, which a greeting or an input file can hold) is shown as
+  // its text alone: the page opens no address that a program's input or output names.
+  terminal.parser.registerOscHandler(8, () => true);
+  // The terminal follows the window's size (a window resized, a phone turned). The page's
+  // width does not change otherwise: its scrollbar has its room whether it shows or not.
   addEventListener('resize', () => {
-    const size = fontSizeFor(document.documentElement.clientWidth);
-    if (terminal.options.fontSize !== size) terminal.options.fontSize = size;
+    const fitting = terminalSize();
+    if (terminal.options.fontSize !== fitting.fontSize) {
+      terminal.options.fontSize = fitting.fontSize;
+    }
+    if (terminal.cols !== fitting.columns || terminal.rows !== fitting.rows) {
+      terminal.resize(fitting.columns, fitting.rows);
+    }
   });
   // Shift+Tab leaves the terminal, whose Tab is a key of the dialogue.
   terminal.attachCustomKeyEventHandler((event) => {
@@ -415,6 +592,11 @@ async function main() {
     if (current) current.abandon();
     if (master) master.dispose();
     terminal.reset();
+    document.getElementById('source').style.removeProperty('max-height');
+    // Backspace at the start of a row that a long line wrapped onto goes back to the end of the
+    // row before (xterm's reverse wrap-around), so that the line discipline's erase reaches
+    // every character of a long line on a narrow terminal.
+    terminal.write('\x1b[?45h');
     sourcePanel.whenLoaded((source) => source.clearFailure());
     page.transcript = {out: [], err: []};
     page.dialogue = [];
@@ -442,11 +624,13 @@ async function main() {
     terminal.focus();
     const start = nextWorker || window.consoleStart.worker(name, false);
     nextWorker = null;
-    current = new Run(start, pty.slave, input && input.bytes, (message, code) => {
+    current = new Run(start, pty.slave, input && input.bytes, (message, code, failed) => {
       page.exitCode = code;
       statusText.textContent = message;
       againButton.hidden = false;
-      againButton.focus();
+      // The button that runs the program again takes the focus; after a failure the view stays
+      // for the report and its statement (revealFailure), where the button is not always.
+      againButton.focus({preventScroll: failed});
     });
   };
   againButton.addEventListener('click', () => run());
