@@ -19,8 +19,8 @@ int main() {
   unsigned int words[12] = {};
   if (__get_cpuid_max(0x80000000u, nullptr) >= 0x80000004u) {
     for (unsigned int leaf = 0; leaf < 3; ++leaf) {
-      __get_cpuid(0x80000002u + leaf, &words[leaf * 4], &words[leaf * 4 + 1],
-                  &words[leaf * 4 + 2], &words[leaf * 4 + 3]);
+      __get_cpuid(0x80000002u + leaf, &words[leaf * 4], &words[leaf * 4 + 1], &words[leaf * 4 + 2],
+                  &words[leaf * 4 + 3]);
     }
   }
   char brand[sizeof words + 1] = {};
