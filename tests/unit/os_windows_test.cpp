@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "console/base/codes.h"
 #include "console/frame/report.h"
@@ -127,27 +128,30 @@ TEST(WindowsStreams, WritesReachThePipe) {
 }
 
 // A request larger than one call takes is cut to the largest call, and the caller takes the
-// rest as a short count; its size is never cut to its low 32 bits, which would turn a request
-// of 2^32 bytes into a read of none, the end of the input.
+// rest as a short count; with a 64-bit size it is never cut to its low 32 bits, which would turn
+// a request of 2^32 bytes into a read of none, the end of the input.
 TEST(WindowsStreams, ARequestBeyondOneCallIsCutToTheLargestCall) {
   static_assert(console::kLargestSystemCall <= MAXDWORD, "a call's count is a DWORD");
-  static_assert(sizeof(std::size_t) == 8, "the cases beyond 2^32 need a 64-bit size");
   constexpr std::size_t kLargest = console::kLargestSystemCall;
-  constexpr std::size_t k2To32 = std::size_t{1} << 32;
   struct Case {
     std::size_t size;
     std::uint32_t call;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {0, 0},
       {console::kStreamBufferSize, console::kStreamBufferSize},
       {kLargest - 1, kLargest - 1},
       {kLargest, kLargest},
       {kLargest + 1, kLargest},
-      {k2To32, kLargest},
-      {k2To32 + console::kStreamBufferSize, kLargest},
       {SIZE_MAX, kLargest},
   };
+  if constexpr (sizeof(std::size_t) > 4) {
+    // Sizes of 2^32 and beyond exist only where a size has more than 32 bits (not on 32-bit
+    // Windows).
+    constexpr std::size_t k2To32 = std::size_t{0x80000000} * 2;
+    cases.push_back({k2To32, kLargest});
+    cases.push_back({k2To32 + console::kStreamBufferSize, kLargest});
+  }
   for (const Case& c : cases) EXPECT_EQ(console::SystemCallSize(c.size), c.call) << c.size;
 }
 
