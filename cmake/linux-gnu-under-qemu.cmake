@@ -1,17 +1,22 @@
 # The body of the toolchain files that cross-build the programs for Linux on another processor
-# (aarch64-linux-gnu.cmake, s390x-linux-gnu.cmake, i686-linux-gnu.cmake), which set
-# CONSOLE_CROSS_PROCESSOR, and CONSOLE_CROSS_QEMU where qemu names the processor otherwise, and
-# include this: Debian's cross compiler for <processor>-linux-gnu, and what the build and CTest
-# start run under qemu's user-mode emulator (Debian's qemu-user), with the target's C library
-# from its sysroot. Whether the extended format is the processor's own (the x87 of i686) or
-# computed in software is decided by the processor's name (console/CMakeLists.txt).
+# (aarch64-linux-gnu.cmake, s390x-linux-gnu.cmake, i686-linux-gnu.cmake,
+# arm-linux-gnueabihf.cmake), which set CONSOLE_CROSS_PROCESSOR, CONSOLE_CROSS_TRIPLET where
+# Debian's name for the target is not <processor>-linux-gnu, and CONSOLE_CROSS_QEMU where qemu
+# names the processor otherwise, and include this: Debian's cross compiler for the target, and
+# what the build and CTest start run under qemu's user-mode emulator (Debian's qemu-user), with
+# the target's C library from its sysroot. Whether the extended format is the processor's own
+# (the x87 of i686) or computed in software is decided by the processor's name
+# (console/CMakeLists.txt).
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${CONSOLE_CROSS_PROCESSOR})
 
-set(CMAKE_C_COMPILER ${CONSOLE_CROSS_PROCESSOR}-linux-gnu-gcc)
-set(CMAKE_CXX_COMPILER ${CONSOLE_CROSS_PROCESSOR}-linux-gnu-g++)
+if(NOT DEFINED CONSOLE_CROSS_TRIPLET)
+  set(CONSOLE_CROSS_TRIPLET ${CONSOLE_CROSS_PROCESSOR}-linux-gnu)
+endif()
+set(CMAKE_C_COMPILER ${CONSOLE_CROSS_TRIPLET}-gcc)
+set(CMAKE_CXX_COMPILER ${CONSOLE_CROSS_TRIPLET}-g++)
 
-set(CMAKE_FIND_ROOT_PATH /usr/${CONSOLE_CROSS_PROCESSOR}-linux-gnu)
+set(CMAKE_FIND_ROOT_PATH /usr/${CONSOLE_CROSS_TRIPLET})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

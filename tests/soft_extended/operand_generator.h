@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "console/conversions/extended/soft_shortcuts.h"
+#include "console/conversions/extended/wide_arithmetic.h"
 
 namespace soft_extended_test {
 
@@ -107,7 +108,7 @@ class Random {
 
   // Uniform in [0, n), n > 0.
   std::uint64_t Below(std::uint64_t n) {
-    return static_cast<std::uint64_t>((static_cast<unsigned __int128>(Next()) * n) >> 64);
+    return console::wide_arithmetic::FullProduct(Next(), n).high;
   }
   int Between(int low, int high) { return low + static_cast<int>(Below(high - low + 1)); }
   bool OneIn(std::uint64_t n) { return Below(n) == 0; }

@@ -8,6 +8,7 @@
 #include "console/conversions/extended/format.h"
 #include "console/conversions/extended/soft_extended.h"
 #include "console/conversions/extended/soft_power_divisors.h"
+#include "console/conversions/extended/wide_arithmetic.h"
 
 namespace console {
 
@@ -60,10 +61,37 @@ constexpr SoftExtended RoundNormal(bool negative, int exponent, std::uint64_t si
   return RoundedUp(negative, exponent, significand, RoundingIncrement(significand, rest));
 }
 
-constexpr int CountLeadingZeros(Wide value) {
-  const auto high = static_cast<std::uint64_t>(value >> 64);
-  return high != 0 ? std::countl_zero(high)
-                   : 64 + std::countl_zero(static_cast<std::uint64_t>(value));
+using wide_arithmetic::TwoWords;
+
+// A nonzero value of two words moved up until its leading bit is the top bit of the high word;
+// returns the places moved, 0 to 127.
+constexpr int MoveUpToTop(TwoWords& value) {
+  if (value.high == 0) {
+    const int shift = std::countl_zero(value.low);
+    value = {value.low << shift, 0};
+    return 64 + shift;
+  }
+  const int shift = std::countl_zero(value.high);
+  // low >> (64 − shift) in two steps, so that a shift of 0 moves nothing in.
+  value = {(value.high << shift) | ((value.low >> 1) >> (63 - shift)), value.low << shift};
+  return shift;
+}
+
+// The product of two significands, each with its integer bit set: in [2^126, 2^128), moved up
+// to bit 127, its top word the significand and its low word the rest below; `top` is 1 when the
+// product was 2^127 or more (the exponent one higher), else 0.
+struct SignificandProduct {
+  std::uint64_t significand;
+  std::uint64_t rest;
+  int top;
+};
+
+constexpr SignificandProduct ProductOfSignificands(std::uint64_t a, std::uint64_t b) {
+  const TwoWords product = wide_arithmetic::FullProduct(a, b);
+  const std::uint64_t top = product.high >> 63;
+  const std::uint64_t shift = 1 - top;
+  return {(product.high << shift) | ((product.low >> 63) & shift), product.low << shift,
+          static_cast<int>(top)};
 }
 
 // The quotient of two significands sa and sb, each with its integer bit set, rounded: its first
@@ -142,13 +170,12 @@ constexpr RoundedQuotient QuotientOfSignificands(std::uint64_t sa, std::uint64_t
         rest <<= 1;
         --exponent;
       } else {
-        Wide difference = (Wide{significand} << 64) | rest;
-        if (difference == 0) return SoftExtended();  // x − x is +0 under rounding to nearest
-        const int shift = CountLeadingZeros(difference);
-        difference <<= shift;
-        significand = static_cast<std::uint64_t>(difference >> 64);
-        rest = static_cast<std::uint64_t>(difference);
-        exponent -= shift;
+        // x − x is +0 under rounding to nearest.
+        if (significand == 0 && rest == 0) return SoftExtended();
+        TwoWords difference{significand, rest};
+        exponent -= MoveUpToTop(difference);
+        significand = difference.high;
+        rest = difference.low;
       }
     }
   }
@@ -171,15 +198,10 @@ constexpr RoundedQuotient QuotientOfSignificands(std::uint64_t sa, std::uint64_t
   const int fieldA = Field(a);
   const int fieldB = Field(b);
   if (NormalField(fieldA) && NormalField(fieldB)) {
-    // Two significands in [2^63, 2^64) give a product in [2^126, 2^128), moved up to bit 127.
-    Wide product = Wide{a.Significand()} * b.Significand();
-    const int top = static_cast<int>(product >> 127);
-    product <<= 1 - top;
-    const int exponent = fieldA + fieldB - kExtendedExponentBias + top;
+    const SignificandProduct product = ProductOfSignificands(a.Significand(), b.Significand());
+    const int exponent = fieldA + fieldB - kExtendedExponentBias + product.top;
     if (NormalField(exponent)) {
-      return RoundNormal(SignBit(a) != SignBit(b), exponent,
-                         static_cast<std::uint64_t>(product >> 64),
-                         static_cast<std::uint64_t>(product));
+      return RoundNormal(SignBit(a) != SignBit(b), exponent, product.significand, product.rest);
     }
   }
   return Product(a, b);

@@ -13,6 +13,7 @@
 
 #include "console/conversions/extended/format.h"
 #include "console/conversions/extended/soft_arithmetic.h"
+#include "console/conversions/extended/wide_arithmetic.h"
 
 namespace console {
 
@@ -75,12 +76,38 @@ Finite Normalized(Finite x) {
   return {x.negative, x.exponent - shift, x.significand << shift};
 }
 
-// value >> shift, with the lowest bit set when any bit shifted out was set.
-Wide ShiftRightSticky(Wide value, int shift) {
-  if (shift >= 128) return value != 0 ? 1 : 0;
-  const Wide lost = value & ((Wide{1} << shift) - 1);
-  return (value >> shift) | static_cast<Wide>(lost != 0);
+// value >> shift, for shift >= 0, with the lowest bit set when any bit shifted out was set.
+TwoWords ShiftRightSticky(TwoWords value, int shift) {
+  if (shift == 0) return value;
+  TwoWords shifted{0, 0};
+  std::uint64_t lost = 0;
+  if (shift < 64) {
+    shifted = {value.high >> shift, (value.high << (64 - shift)) | (value.low >> shift)};
+    lost = value.low << (64 - shift);
+  } else if (shift == 64) {
+    shifted = {0, value.high};
+    lost = value.low;
+  } else if (shift < 128) {
+    shifted = {0, value.high >> (shift - 64)};
+    lost = (value.high << (128 - shift)) | value.low;
+  } else {
+    lost = value.high | value.low;
+  }
+  shifted.low |= static_cast<std::uint64_t>(lost != 0);
+  return shifted;
 }
+
+TwoWords Add(TwoWords a, TwoWords b) {
+  const std::uint64_t low = a.low + b.low;
+  return {a.high + b.high + static_cast<std::uint64_t>(low < a.low), low};
+}
+
+// a − b for a >= b.
+TwoWords Subtract(TwoWords a, TwoWords b) {
+  return {a.high - b.high - static_cast<std::uint64_t>(a.low < b.low), a.low - b.low};
+}
+
+bool Below(TwoWords a, TwoWords b) { return a.high != b.high ? a.high < b.high : a.low < b.low; }
 
 // Rounds (significand + rest / 2^64) × 2^(exponent − kExtendedExponentBias − 63), the integer bit
 // of significand set, to nearest with ties to even. The exponent may lie outside the field.
@@ -90,9 +117,9 @@ SoftExtended RoundAndPack(bool negative, int exponent, std::uint64_t significand
   if (exponent < 1) {
     // Tiny: the denormal grid has the spacing of exponent 1, so the significand moves right by
     // 1 − exponent and every bit shifted out of rest joins the sticky bit.
-    const Wide wide = ShiftRightSticky((Wide{significand} << 64) | rest, 1 - exponent);
-    significand = static_cast<std::uint64_t>(wide >> 64);
-    rest = static_cast<std::uint64_t>(wide);
+    const TwoWords shifted = ShiftRightSticky({significand, rest}, 1 - exponent);
+    significand = shifted.high;
+    rest = shifted.low;
     exponent = 0;
   }
   const std::uint64_t up = RoundingIncrement(significand, rest);
@@ -122,30 +149,31 @@ SoftExtended soft_extended_detail::Sum(SoftExtended a, SoftExtended b, bool nega
   // smaller exponent moves right to align with the other. The 62 bits below keep what the
   // alignment shifts out, far more than the two bits a cancellation's renormalisation can
   // bring up; anything further goes into the sticky bit, which, that far below the last place
-  // kept, only tells a rest above half from one exactly at half. The operands then add as
-  // signed numbers below 2^127, which cannot overflow.
+  // kept, only tells a rest above half from one exactly at half. A sum stays below 2^127.
   const int exponent = std::max(x.exponent, y.exponent);
-  // Below 2^126, a shift by 127 leaves only the sticky bit, as any longer shift would.
   const auto align = [exponent](Finite f) {
-    return ShiftRightSticky(Wide{f.significand} << 62, std::min(exponent - f.exponent, 127));
+    return ShiftRightSticky({f.significand >> 2, f.significand << 62}, exponent - f.exponent);
   };
-  const Wide alignedX = align(x);
-  const Wide alignedY = align(y);
-  const auto withSign = [](Wide value, bool negative) {
-    const Wide mask = -static_cast<Wide>(negative);  // all ones: ~value + 1 = −value
-    return (value ^ mask) - mask;
-  };
-  const Wide signedSum = withSign(alignedX, x.negative) + withSign(alignedY, y.negative);
+  const TwoWords alignedX = align(x);
+  const TwoWords alignedY = align(y);
+  TwoWords sum{0, 0};
+  bool negative = x.negative;
+  if (x.negative == y.negative) {
+    sum = Add(alignedX, alignedY);
+  } else if (Below(alignedX, alignedY)) {
+    // The larger magnitude less the smaller, with the larger's sign. Of different exponents the
+    // larger is a normal operand that did not move, and the other lies below its integer bit,
+    // sticky bit and all; so the aligned values order as the operands do.
+    sum = Subtract(alignedY, alignedX);
+    negative = y.negative;
+  } else {
+    sum = Subtract(alignedX, alignedY);
+  }
   // An exact zero is +0 under rounding to nearest, except (−0) + (−0).
-  if (signedSum == 0) return Zero(x.negative && y.negative);
-  const bool negative = (signedSum >> 127) != 0;
-  Wide sum = withSign(signedSum, negative);
-  const int shift = CountLeadingZeros(sum);
-  // The analyzer loses track of the 128-bit value through the negation above; sum is set.
-  sum <<= shift;  // NOLINT(clang-analyzer-core.uninitialized.Assign)
+  if (sum.high == 0 && sum.low == 0) return Zero(x.negative && y.negative);
+  const int shift = MoveUpToTop(sum);
   // The integer bit was at 125: a leading bit now at 127 means the exponent + 2 − shift.
-  return RoundAndPack(negative, exponent + 2 - shift, static_cast<std::uint64_t>(sum >> 64),
-                      static_cast<std::uint64_t>(sum));
+  return RoundAndPack(negative, exponent + 2 - shift, sum.high, sum.low);
 }
 
 SoftExtended soft_extended_detail::Product(SoftExtended a, SoftExtended b) {
@@ -155,15 +183,12 @@ SoftExtended soft_extended_detail::Product(SoftExtended a, SoftExtended b) {
   if (IsZero(a) || IsZero(b)) return Zero(negative);
   const Finite x = Normalized(Unpack(a));
   const Finite y = Normalized(Unpack(b));
-  // Two significands in [2^63, 2^64) give a product in [2^126, 2^128).
-  Wide product = Wide{x.significand} * y.significand;
-  const int shift = (product >> 127) != 0 ? 0 : 1;
-  product <<= shift;
-  // The value is product × 2^(ex + ey − 2·kExtendedExponentBias − 126 − shift); taking its top word
-  // as the significand leaves the exponent ex + ey − kExtendedExponentBias + 1 − shift.
-  return RoundAndPack(negative, x.exponent + y.exponent - kExtendedExponentBias + 1 - shift,
-                      static_cast<std::uint64_t>(product >> 64),
-                      static_cast<std::uint64_t>(product));
+  // The value is the product × 2^(ex + ey − 2·kExtendedExponentBias − 126); moved up to bit 127
+  // and its top word taken as the significand, it leaves the exponent
+  // ex + ey − kExtendedExponentBias + top.
+  const SignificandProduct product = ProductOfSignificands(x.significand, y.significand);
+  return RoundAndPack(negative, x.exponent + y.exponent - kExtendedExponentBias + product.top,
+                      product.significand, product.rest);
 }
 
 SoftExtended soft_extended_detail::Quotient(SoftExtended a, SoftExtended b) {

@@ -22,18 +22,7 @@
 
 #include "console/conversions/extended/format.h"
 
-// The compiler's 128-bit integer: GCC and Clang have it for 64-bit targets, and Clang for
-// WebAssembly; GCC has none for 32-bit x86, where the x87 is the extended format and this type
-// is not built.
-#if !defined(__SIZEOF_INT128__)
-#error "the software extended type needs the compiler's 128-bit integer (unsigned __int128)"
-#endif
-
 namespace console {
-
-namespace soft_extended_detail {
-using Wide = unsigned __int128;
-}  // namespace soft_extended_detail
 
 class SoftExtended {
  public:

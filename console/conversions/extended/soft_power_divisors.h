@@ -1,6 +1,6 @@
-// Division of two words by one for the software extended type: one instruction where the
-// processor has it, and for the divisors the conversions meet most, the exact powers of ten, a
-// division by a precomputed reciprocal.
+// Division of two words by one for the software extended type: that of wide_arithmetic.h, and
+// for the divisors the conversions meet most, the exact powers of ten, a division by a
+// precomputed reciprocal.
 #pragma once
 
 #include <bit>
@@ -8,23 +8,20 @@
 
 #include "console/conversions/extended/format.h"
 #include "console/conversions/extended/soft_extended.h"
+#include "console/conversions/extended/wide_arithmetic.h"
 
 namespace console::soft_extended_detail {
 
-// The quotient and remainder of high × 2^64 divided by d, for high < d, so that the quotient
-// fits a word: the compiler's division of two words by one. (The x86-64 instruction that divides
-// 128 bits by 64, written in by hand, took some 33 instructions fewer a division than the
-// compiler's call into libgcc, under callgrind; but no number's conversion divides by other than
-// a power of ten, which the reciprocals below divide by, and meancalc's count per number was
-// the same without it: it went, and every target divides alike.)
-struct WordQuotient {
-  std::uint64_t quotient;
-  std::uint64_t remainder;
-};
+using wide_arithmetic::WordQuotient;
 
-inline WordQuotient DivideWide(std::uint64_t high, std::uint64_t d) {
-  const Wide numerator = Wide{high} << 64;
-  return {static_cast<std::uint64_t>(numerator / d), static_cast<std::uint64_t>(numerator % d)};
+// The quotient and remainder of high × 2^64 divided by d, a significand (its integer bit set),
+// for high < d, so that the quotient fits a word. (The x86-64 instruction that divides 128 bits by
+// 64, written in by hand, took some 33 instructions fewer a division than the compiler's call into
+// libgcc, under callgrind; but no number's conversion divides by other than a power of ten, which
+// the reciprocals below divide by, and meancalc's count per number was the same without it: it
+// went, and every target divides alike.)
+constexpr WordQuotient DivideWide(std::uint64_t high, std::uint64_t d) {
+  return wide_arithmetic::DivideTwoWords({high, 0}, d);
 }
 
 // The divisors that the conversions meet most are powers of ten: the exactly held ones, 10^0 to
@@ -32,7 +29,9 @@ inline WordQuotient DivideWide(std::uint64_t high, std::uint64_t d) {
 // its significand is 5^k moved up to the integer bit, and its exponent the place of 5^k's
 // leading bit plus k. With the significand d goes the reciprocal floor((2^128 − 1) / d) − 2^64,
 // with which a division of two words by d takes two products and a correction (Möller and
-// Granlund, "Improved division by invariant integers").
+// Granlund, "Improved division by invariant integers"). The reciprocal is the quotient of
+// (2^128 − 1) − 2^64 × d = (2^64 − 1 − d) × 2^64 + 2^64 − 1 by d, whose high word ~d lies
+// below d.
 struct PowerDivisor {
   std::uint64_t significand = 0;
   std::uint64_t reciprocal = 0;
@@ -57,7 +56,7 @@ constexpr PowerDivisors MakePowerDivisors() {
     const int shift = std::countl_zero(fivePower);
     const std::uint64_t d = fivePower << shift;
     const int exponent = 63 - shift + k;
-    table.byK[k] = {d, static_cast<std::uint64_t>(~Wide{0} / d)};
+    table.byK[k] = {d, wide_arithmetic::DivideTwoWords({~d, ~std::uint64_t{0}}, d).quotient};
     table.exponentOfK[k] = exponent;
     table.byExponent[exponent] = table.byK[k];
     fivePower *= 5;
@@ -75,9 +74,9 @@ constexpr WordQuotient DivideByReciprocal(std::uint64_t high, std::uint64_t d,
   // low word, so it is added to the product's high word alone: as one 128-bit sum, GCC built
   // the zero low word in memory and added both words, 2 instructions more a division (bench/run's
   // count, meancalc over numbers with a fraction).
-  const Wide product = Wide{reciprocal} * high;
-  const auto estimateLow = static_cast<std::uint64_t>(product);
-  std::uint64_t quotient = static_cast<std::uint64_t>(product >> 64) + high + 1;
+  const wide_arithmetic::TwoWords product = wide_arithmetic::FullProduct(reciprocal, high);
+  const std::uint64_t estimateLow = product.low;
+  std::uint64_t quotient = product.high + high + 1;
   std::uint64_t remainder = 0 - quotient * d;
   if (remainder > estimateLow) {
     --quotient;

@@ -22,13 +22,11 @@ namespace console {
                                                                   int k) {
   using namespace soft_extended_detail;
   const int shift = std::countl_zero(m);
-  // Two significands in [2^63, 2^64) give a product in [2^126, 2^128), moved up to bit 127.
-  Wide product = Wide{m << shift} * kPowerDivisors.byK[k].significand;
-  const int top = static_cast<int>(product >> 127);
-  product <<= 1 - top;
+  const SignificandProduct product =
+      ProductOfSignificands(m << shift, kPowerDivisors.byK[k].significand);
   return RoundNormal(
-      negative, kExtendedExponentBias + 63 - shift + kPowerDivisors.exponentOfK[k] + top,
-      static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product));
+      negative, kExtendedExponentBias + 63 - shift + kPowerDivisors.exponentOfK[k] + product.top,
+      product.significand, product.rest);
 }
 
 [[gnu::always_inline]] inline SoftExtended IntegerOverPowerOfTen(std::uint64_t m, bool negative,
