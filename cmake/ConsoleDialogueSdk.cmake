@@ -103,10 +103,16 @@ install(FILES ${PROJECT_BINARY_DIR}/sdk/ConsoleDialogueConfig.cmake
 
 # --- pkg-config -------------------------------------------------------------------------------
 
-# The file finds the prefix from its own place, so that the tree can be installed or unpacked
-# anywhere.
-file(RELATIVE_PATH console_pc_to_prefix /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
-string(REGEX REPLACE "/$" "" console_pc_to_prefix "${console_pc_to_prefix}")
+# Installed under /usr (the Debian package), the file names its prefix plainly, so that
+# pkg-config gives plain paths (-I/usr/include/consoledialogue). Anywhere else it finds the prefix
+# from its own place, so that the tree can be installed or unpacked anywhere and moved.
+if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+  set(console_pc_prefix /usr)
+else()
+  file(RELATIVE_PATH console_pc_to_prefix /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
+  string(REGEX REPLACE "/$" "" console_pc_to_prefix "${console_pc_to_prefix}")
+  set(console_pc_prefix "\${pcfiledir}/${console_pc_to_prefix}")
+endif()
 # The flags of a program's own compile and link, as console_add_program gives them to an
 # optimised build; pkg-config hands them out as variables, not as the library's Cflags and Libs.
 # C++20, optimised, with line tables; the hardening and the C++ runtime linked in from the

@@ -10,9 +10,17 @@
 # the tests and the programs (CMAKE_CROSSCOMPILING_EMULATOR is emptied); otherwise the toolchain
 # file's emulator stays, and the reason is printed. With CONSOLE_REQUIRE_DIRECT_RUN set in the
 # environment (CI on machines known to run 32-bit code), falling back is a configuration error.
+#
+# Every cross build records how it runs its programs, CONSOLE_TARGET_EMULATOR in its cache (the
+# emulator, or nothing where they run directly), for what builds a program against its library
+# and runs it the same way (scripts/check-sdk).
 include_guard(GLOBAL)
 
 if(NOT CMAKE_CROSSCOMPILING OR NOT DEFINED CONSOLE_CROSS_DIRECT_RUN_EXPECT)
+  if(CMAKE_CROSSCOMPILING)
+    set(CONSOLE_TARGET_EMULATOR "${CMAKE_CROSSCOMPILING_EMULATOR}" CACHE INTERNAL
+        "How the programs of this build run: the emulator, or nothing where they run directly")
+  endif()
   return()
 endif()
 
@@ -83,3 +91,5 @@ else()
   message(WARNING "${fallback}; the tests run them under ${emulator}")
   set(CONSOLE_CROSS_RUNS_DIRECTLY FALSE)
 endif()
+set(CONSOLE_TARGET_EMULATOR "${CMAKE_CROSSCOMPILING_EMULATOR}" CACHE INTERNAL
+    "How the programs of this build run: the emulator, or nothing where they run directly")

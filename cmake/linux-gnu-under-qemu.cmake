@@ -22,8 +22,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# binfmt is not relied on: every target program is started through qemu explicitly.
+# binfmt is not relied on: every target program is started through qemu explicitly. An emulator
+# given as a cache setting is kept instead, an empty one included: a program built against the
+# library runs as the library's own build runs its programs (scripts/check-sdk passes on that
+# build's CONSOLE_TARGET_EMULATOR, which is empty where they run directly).
 if(NOT DEFINED CONSOLE_CROSS_QEMU)
   set(CONSOLE_CROSS_QEMU qemu-${CONSOLE_CROSS_PROCESSOR})
 endif()
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CONSOLE_CROSS_QEMU} -L ${CMAKE_FIND_ROOT_PATH})
+if(NOT DEFINED CACHE{CMAKE_CROSSCOMPILING_EMULATOR})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CONSOLE_CROSS_QEMU} -L ${CMAKE_FIND_ROOT_PATH})
+endif()

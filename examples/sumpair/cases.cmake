@@ -5,7 +5,7 @@
 # fault raised inside the library, the library's function and source file.
 #
 #   cmake -DPROGRAM=<sumpair> -DCASE=<case> [-DEMULATOR=<command>] [-DADDR2LINE=<addr2line>]
-#         [-DOBJDUMP=<objdump>] -P cases.cmake
+#         [-DOBJDUMP=<objdump>] [-DLIBRARY=<the library's archive>] -P cases.cmake
 #   cmake -DSETTINGS=<a file that sets those> -DCASE=<case> -P cases.cmake
 #
 # The cases: dialogue, not_a_number, end_of_input, overflow, conversion_overflow.
@@ -133,12 +133,39 @@ function(expect_report class message statement)
   endif()
 endfunction()
 
+# Whether the library that the program was linked with carries line tables: whether any of its
+# archives (LIBRARY and those beside it whose names begin as its name does) holds a .debug_line
+# section, as objdump lists them. A library installed without debug information (the Debian
+# package's, whose static libraries are shipped stripped of it, as Debian ships them) has none.
+# Without LIBRARY or OBJDUMP, the library is taken to carry them.
+function(library_has_line_tables out)
+  set(${out} TRUE PARENT_SCOPE)
+  if(NOT LIBRARY OR NOT OBJDUMP)
+    return()
+  endif()
+  get_filename_component(folder "${LIBRARY}" DIRECTORY)
+  get_filename_component(name "${LIBRARY}" NAME_WE)
+  file(GLOB archives "${folder}/${name}*")
+  if(NOT archives)
+    message(FATAL_ERROR "${CASE}: the library ${LIBRARY} is not there")
+  endif()
+  foreach(archive IN LISTS archives)
+    execute_process(COMMAND ${OBJDUMP} -h ${archive} OUTPUT_VARIABLE sections
+                    RESULT_VARIABLE result ERROR_QUIET)
+    if(NOT result EQUAL 0)
+      message(FATAL_ERROR "${CASE}: ${OBJDUMP} cannot read ${archive}")
+    endif()
+    if(sections MATCHES "[ \t][.]debug_line[ \t]")
+      return()
+    endif()
+  endforeach()
+  set(${out} FALSE PARENT_SCOPE)
+endfunction()
+
 # Checks that standard error holds exactly the failure report of `class` with `message`, raised
 # inside the library: its address names the library's `function` and a line of `file` (the
-# library's sources are not installed, so the line's text is not read). A library installed
-# without line tables (the Debian package's, whose static libraries are shipped without debug
-# information, as Debian ships them: CONSOLE_LIBRARY_WITHOUT_LINES set) leaves addr2line only
-# the function to name.
+# library's sources are not installed, so the line's text is not read). A library without line
+# tables leaves addr2line only the function to name.
 function(expect_library_report class message function file)
   report_location(${class} "${message}" location)
   if(location STREQUAL "")
@@ -154,8 +181,12 @@ function(expect_library_report class message function file)
   if(at LESS 0)
     message(FATAL_ERROR "${CASE}: addr2line names the function '${named_function}', not ${function}")
   endif()
-  if(NOT "$ENV{CONSOLE_LIBRARY_WITHOUT_LINES}" STREQUAL "" AND named_file STREQUAL "??" AND
-     line STREQUAL "?")
+  library_has_line_tables(with_lines)
+  if(NOT with_lines)
+    if(NOT named_file STREQUAL "??" OR NOT line STREQUAL "?")
+      message(FATAL_ERROR "${CASE}: the library has no line tables, yet addr2line names "
+                          "'${named_file}:${line}'")
+    endif()
     message(STATUS "${CASE}: the library has no line tables: addr2line names the function alone")
     return()
   endif()

@@ -1,21 +1,26 @@
 #!/usr/bin/env python3
 """Runs the examples of the README, of docs/ and of the manual pages against a build's programs.
 
-    check_doc_examples.py --source DIR --programs DIR [--no-memory-limit] DOCUMENT...
+    check_doc_examples.py --source DIR --programs DIR [--no-memory-limit]
+                          [--reference [--update]] DOCUMENT...
 
 An example is a block of lines that starts with a command line, `$ command`, each command
-followed by the lines it shows (an indented or fenced block of a Markdown file, an .EX block of
-a manual page). Every command is run as a user would run it on a terminal, with the programs of
+(which may go on over lines that begin with the shell's secondary prompt, `> `) followed by the
+lines it shows (an indented or fenced block of a Markdown file, an .EX block of a manual page).
+Every command is run as a user would run it on a terminal, with the programs of
 the build first on PATH and the top of the source tree as the working folder, and must show
 exactly the lines that follow it (the CRs of the line ends aside, as a terminal shows them):
 
 - A command that is a program's name alone is a dialogue on a terminal: whenever the program
   waits for a line, the rest of the example's line is typed (the example's Enter lines too);
   ^Z in it is typed as Ctrl+V Ctrl+Z, which gives the program the byte 0x1A.
-- A failure report's address is produced anew by the build's program; the example's address is
-  an example of one build. A later command of the same example that names that address (an
-  address lookup) is run with the new one, so that it shows what the new report's address
-  leads to.
+- A failure report's address is produced anew by the build's program. In the build whose
+  addresses the documents show (--reference: the default preset built with Debian's GCC 12,
+  whose programs are the Debian package's), it must be the address that the example shows;
+  --update then writes the build's addresses into the documents instead. In any other build
+  the example's address is an example of another build. Either way, a later command of the
+  same example that names that address (an address lookup) is run with the new one, so that
+  it shows what the new report's address leads to.
 - An address lookup (addr2line, or llvm-symbolizer, which prints the function on one line and
   `file:line:column` on the next) must be followed by a `sed -n Np FILE` that quotes a line it
   names: that line, found in FILE by its text, must be the line the lookup names. So an example
@@ -25,8 +30,9 @@ exactly the lines that follow it (the CRs of the line ends aside, as a terminal 
 - Program paths as a reader writes them (build/default/bin/PROGRAM, /usr/bin/PROGRAM) are the
   build's programs.
 
-The tables of result lines in a manual page's OUTPUT (radius or count and numbers or the line
-typed, and the line the program writes for it) are run through the program and compared too.
+The tables of result lines in a manual page's OUTPUT (rows in no-fill mode, their cells parted
+by tabs: radius or count and numbers or the line typed, and the line the program writes for
+it) are run through the program and compared too.
 
 Exit status: 0 when every example holds, 1 when one does not, 2 on a usage or parse error, 77
 (skipped) when none fails but a dialogue could not be followed on this machine.
@@ -83,6 +89,8 @@ class Example:
     document: str
     line: int  # where the example starts in the document
     steps: list
+    end: int = 0  # its last line in the document
+    path: Path = None  # the document's file
 
 
 @dataclass
@@ -98,8 +106,10 @@ class ResultTable:
 # Reading the documents
 
 
-def transcript(document, line, lines):
-    """The steps of a block whose first line is a command line; None for any other block."""
+def transcript(document, line, lines, end=None):
+    """The steps of a block whose first line is a command line; None for any other block. The
+    block stands at lines `line` to `end` of the document (by default, one line a line)."""
+    end = end if end is not None else line + len(lines) - 1
     while lines and not lines[-1].strip():
         lines.pop()
     if not lines or not lines[0].startswith("$ "):
@@ -108,9 +118,12 @@ def transcript(document, line, lines):
     for text in lines:
         if text.startswith("$ "):
             steps.append(Step(text[2:].strip(), []))
+        elif text.startswith("> ") and not steps[-1].expected:
+            # The command goes on, as the shell shows it after its secondary prompt.
+            steps[-1].command += "\n" + text[2:].strip()
         else:
             steps[-1].expected.append(text)
-    return Example(document, line, steps)
+    return Example(document, line, steps, end)
 
 
 def markdown_examples(path):
@@ -194,20 +207,19 @@ def manual_examples(path):
                 if source.startswith("."):
                     raise ParseError(f"{where}: a request inside an example: {source!r}")
                 block.append(unescape(source, where))
-            example = transcript(path.name, index + 2, block)
+            example = transcript(path.name, index + 2, block, end)
             if example:
                 examples.append(example)
             index = end + 1
             continue
-        if text == ".TS":
+        if text == ".nf":
+            # A table: rows of cells parted by tabs, in no-fill mode, after the tab stops.
             end = index + 1
-            while end < len(lines) and lines[end] != ".TE":
+            while end < len(lines) and lines[end] != ".fi":
                 end += 1
-            body = lines[index + 1:end]
-            # The format lines end with the one that ends in a period.
-            start = next(i for i, t in enumerate(body) if t.endswith(".")) + 1
-            rows = [[unescape(cell, f"{path.name}:{index + 2 + start + i}")
-                     for cell in t.split("\t")] for i, t in enumerate(body[start:])]
+            rows = [[unescape(cell, f"{path.name}:{number + 1}")
+                     for cell in lines[number].split("\t")]
+                    for number in range(index + 1, end) if not lines[number].startswith(".")]
             if rows and rows[0][-1] in ("result line", "echo line"):
                 tables.append(ResultTable(path.name, index + 1, program, rows[0], rows[1:]))
             index = end + 1
@@ -405,10 +417,15 @@ def show(lines):
 
 
 class Checker:
-    def __init__(self, source, programs, memory_limit):
+    def __init__(self, source, programs, memory_limit, reference=False, update=False):
         self.source = source
         self.programs = programs
         self.memory_limit = memory_limit
+        # The build is the one whose addresses the documents show: a report's address must be
+        # the one the example shows (with `update`, the example is given the build's address).
+        self.reference = reference
+        self.update = update
+        self.new_addresses = []  # (example, shown, reported) to write into the documents
         self.env = dict(os.environ)
         self.env["PATH"] = f"{programs}:{os.environ.get('PATH', '/usr/bin:/bin')}"
         self.env["LC_ALL"] = "C"
@@ -443,6 +460,7 @@ class Checker:
             return
         statuses = []
         shown_address = new_address = None
+        address_differs = False
         named = []  # (file, line) that a lookup has named in this example
         lookups_unquoted = []
         for step in example.steps:
@@ -481,6 +499,13 @@ class Checker:
                 return
             if doc_address is not None:
                 shown_address, new_address = doc_address, fresh_address
+                if self.reference and fresh_address != doc_address:
+                    if self.update:
+                        self.new_addresses.append((example, doc_address, fresh_address))
+                    else:
+                        self.fail(label, self.address_differs(example, doc_address,
+                                                              fresh_address))
+                        address_differs = True
             if LOOKUP.match(command):
                 locations = [LOCATION.search(t) for t in actual]
                 found = [(re.sub(r"^(?:\./)+", "", m.group(1)), int(m.group(2)))
@@ -501,8 +526,33 @@ class Checker:
             self.fail(label, "no `sed -n Np FILE` in the example quotes a line that this lookup "
                       "names (" + ", ".join(f"{f}:{n}" for f, n in found) + ")")
             return
+        if address_differs:
+            return
         self.passed += 1
         print(f"ok {where} ({len(example.steps)} commands)")
+
+    def address_differs(self, example, shown, reported):
+        """The failure of an example whose address is not the reference build's, with the
+        command that writes this build's addresses into the document."""
+        refresh = (f"python3 {Path(__file__).resolve()} --source {self.source} --programs "
+                   f"{self.programs} --reference --update {example.path}")
+        return (f"the example shows the address {shown:08X}, and this build, the one whose "
+                f"addresses the documents show, reports {reported:08X}. When the code has "
+                f"changed, write this build's addresses into the document with\n    {refresh}\n"
+                "  and commit the document.")
+
+    def write_new_addresses(self):
+        """Gives each example whose report showed another address the reference build's, in
+        the report and in the lookups of the same example."""
+        for example, shown, reported in self.new_addresses:
+            path = example.path
+            lines = path.read_text().split("\n")
+            for number in range(example.line - 1, example.end):
+                lines[number] = lines[number].replace(f" at {shown:08X}.", f" at {reported:08X}.")
+                lines[number] = re.sub(rf"\b0x0*{shown:X}\b", f"0x{reported:X}", lines[number],
+                                       flags=re.IGNORECASE)
+            path.write_text("\n".join(lines))
+            print(f"{example.path}:{example.line}: the address {shown:08X} is now {reported:08X}")
 
     def check_quote(self, label, quote, quoted, named):
         """A quoted source line must be one that a lookup before it named, and the quoted text
@@ -574,10 +624,17 @@ def main():
                         help="the folder of the build's programs")
     parser.add_argument("--no-memory-limit", action="store_true",
                         help="skip examples that run a program under a memory limit")
+    parser.add_argument("--reference", action="store_true",
+                        help="the build is the one whose addresses the documents show: a "
+                        "report's address must be the one its example shows")
+    parser.add_argument("--update", action="store_true",
+                        help="with --reference, write the build's addresses into the documents "
+                        "where they differ")
     parser.add_argument("documents", nargs="+", type=Path)
     args = parser.parse_args()
 
-    checker = Checker(args.source.resolve(), args.programs.resolve(), not args.no_memory_limit)
+    checker = Checker(args.source.resolve(), args.programs.resolve(), not args.no_memory_limit,
+                      args.reference, args.update)
     for program in PROGRAMS:
         if not os.access(checker.programs / program, os.X_OK):
             print(f"{checker.programs / program} is not an executable file", file=sys.stderr)
@@ -591,6 +648,7 @@ def main():
                 examples, tables = manual_examples(document)
             found += len(examples) + len(tables)
             for example in examples:
+                example.path = document.resolve()
                 checker.check_example(example)
             for table in tables:
                 checker.check_table(table)
@@ -600,6 +658,7 @@ def main():
     if found == 0:
         print("no example found in " + ", ".join(map(str, args.documents)))
         return 1
+    checker.write_new_addresses()
     print(f"{checker.passed} examples hold, {checker.failures} do not")
     if checker.failures:
         return 1

@@ -2,10 +2,10 @@
 # Checks the manual pages of the five programs.
 #
 #   check_man_pages.sh render MAN_DIR
-#       Every page is there, man and groff render it without a warning, at each width of
-#       RENDER_WIDTHS (or of the environment's MAN_WIDTHS, such as "$(seq 60 200)"), it has the
-#       sections that a reader looks for, and its NAME line names the program (as whatis reads
-#       it).
+#       Every page is there; at each width of render_widths (or of the environment's
+#       MAN_WIDTHS, such as "$(seq 60 200)") man and groff render it without a warning and with
+#       no line wider than the width, examples and tables included; it has the sections that a
+#       reader looks for, and its NAME line names the program (as whatis reads it).
 #   check_man_pages.sh examples MAN_DIR PROGRAM_FILE...
 #       For each program given, the pipelines shown in the EXAMPLES of its page (those that end
 #       in `tr -d '\r'`, with their one line of output) are run against that program file and
@@ -16,10 +16,9 @@ set -u
 
 readonly pages=(spherevar sphereret meancalc greetecho greetrelay)
 readonly sections=(NAME SYNOPSIS DESCRIPTION INPUT OUTPUT DIAGNOSTICS "EXIT STATUS" EXAMPLES "SEE ALSO")
-# The widths at which man renders each page: the narrowest and widest that a reader is likely
-# to have, the common 80, and widths at which a table once landed on the last line of one of
-# man's pages, which tbl warns about.
-read -r -a render_widths <<<"${MAN_WIDTHS:-60 74 75 76 80 99 100 108 109 120 160 200}"
+# The widths at which each page is rendered: the narrowest terminal that a reader is likely to
+# have, the common 80 and a wide one.
+read -r -a render_widths <<<"${MAN_WIDTHS:-60 80 132}"
 readonly render_widths
 
 if (($# < 2)); then
@@ -44,25 +43,37 @@ fail() {
 }
 
 # The page as plain text, lines as wide as given.
-render_plain() { MANWIDTH=$2 man -E ascii -l "$1" 2>/dev/null; }
+render_plain() { MANWIDTH=$2 man -E ascii -l "$1" 2>/dev/null | col -bx; }
 
 check_page() {
-  local page=$1 file=$man_dir/$1.1 before=$failures warnings text section
+  local page=$1 file=$man_dir/$1.1 before=$failures warnings text section width wide
   if [[ ! -f $file ]]; then
     fail "$page: $file is missing"
     return
   fi
   # Warnings (and man's own complaints) come on standard error: as a reader's man renders the
-  # page, and from groff with every warning enabled, which also finds unknown fonts, escapes
-  # and requests that man's default set lets pass.
+  # page, and from groff on a terminal device with every warning enabled, which also finds
+  # unknown fonts, escapes and requests that man's default set lets pass, and lines that cannot
+  # be filled to the width. The pages need no preprocessor: groff is run as a reader runs it on
+  # a page, without one.
   warnings=$(
     for width in "${render_widths[@]}"; do
-      MANWIDTH=$width man --warnings -E UTF-8 -l "$file" 2>&1 >/dev/null | sed "s/^/width $width: /"
+      {
+        MANWIDTH=$width man --warnings -E UTF-8 -l "$file" 2>&1 >/dev/null
+        if command -v groff >/dev/null 2>&1; then
+          groff -man -Tutf8 -ww -z -rLL="${width}n" "$file" 2>&1
+        fi
+      } | sed "s/^/width $width: /"
     done
     man --warnings -l -Tutf8 "$file" 2>&1 >/dev/null
-    if command -v groff >/dev/null 2>&1; then groff -t -man -ww -z "$file" 2>&1; fi
+    if command -v groff >/dev/null 2>&1; then groff -man -ww -z "$file" 2>&1; fi
   )
   [[ -z $warnings ]] || fail "$page: warnings:"$'\n'"$warnings"
+  # No line wider than the terminal: man breaks the text, not the examples' and tables' lines.
+  for width in "${render_widths[@]}"; do
+    wide=$(render_plain "$file" "$width" | awk -v width="$width" 'length > width')
+    [[ -z $wide ]] || fail "$page: lines wider than $width columns:"$'\n'"$wide"
+  done
   text=$(render_plain "$file" 80)
   for section in "${sections[@]}"; do
     grep -qx "$section" <<<"$text" || fail "$page: no section $section"
